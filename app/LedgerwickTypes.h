@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+#include <Qt>
+#include <array>
+
+// One check of the page being prepared. The custom values and names are used in row 1 only.
+struct batch_row {
+    QString payname;
+    QString payamount; // normalised amount text
+    QString paydate;   // already formatted for the check
+    QString paymemo;
+    qint32 check_number = 0;
+    QString payaddress;
+    std::array<QString, 8> custom_values;
+    std::array<QString, 8> custom_names;
+
+    // Custom item n (1 to 8) and the report-variable name it answers to.
+    QString& Custom(int n);
+    QString& Customfieldname(int n);
+};
+
+
+
+// The four rows of a page, numbered 1 to 4 as the templates number their checks.
+class BatchRows {
+public:
+    batch_row& operator[](int n);
+    const batch_row& operator[](int n) const;
+
+private:
+    std::array<batch_row, 4> m_rows;
+};
+
+// The shift state of a mouse-button release on the register grid.
+struct ShiftState {
+    Qt::KeyboardModifiers modifiers;
+    Qt::MouseButton button = Qt::NoButton;
+};
+
+// Number format used to read and write amounts; only the decimal separator is ever set.
+struct NumberFormat {
+    QChar decimal_separator;
+    QChar thousand_separator;
+};
+
+// The state that several windows and operations share; one instance lives for the whole run.
+struct LedgerwickState {
+    BatchRows batch_rows;
+    QString data_folder;
+    QString current_account;
+    QString current_payee;
+    QString filter_start_date; // "yyyy-mm-dd"
+    QString filter_end_date;
+    bool uses_check2 = false;
+    bool uses_check3 = false;
+    bool uses_check4 = false;
+    bool inserting_record = false;
+    NumberFormat number_format;
+    QString checks_sql;
+    ShiftState grid_shift_state;
+    std::array<QString, 8> global_field_names_store;
+    QString database_path;
+    // The main window's status line, set when the main window is created.
+    QPointer<QLabel> status_line;
+
+    bool first_activation = true;
+    bool activated_once = false;
+    bool loading = false;
+    bool account_changed = false;
+    bool payee_changed = false;
+    bool settings_changed = false;
+    bool custom_items_changed = false;
+    bool show_print_dialog_once = true;
+    bool pdf_mode = false;
+    bool skip_thousands_digit = false;
+    bool skip_hundreds_digit = false;
+    bool skip_tens_digit = false;
+    bool skip_units_digit = false;
+
+    // Global custom field name n (1 to 8).
+    QString& global_field_names(int n);
+};
+
+LedgerwickState& state();
+// Puts every item back to its start value (used between whole-program runs in one process).
+void reset_state();
+
+void clear_batch_rows();
+void clear_batch_row(int n);
+void clear_status();
+void set_status(const QString& text);
+// The product message box: caption "Ledgerwick" and the main window's style book.
+// The style book every window but the about window takes from the main window.
+QString windows_style_book();
+int show_app_message(const QString& title, const QString& body, int messageType);
+// A blank after every "/" so that a label can wrap a long folder name at its separators.
+QString spaced_path(const QString& path);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// Stand-in for a named system mutex: an advisory lock file in $XDG_RUNTIME_DIR (else /tmp).
+// Like the original, the result is informational only and the lock is held until exit.
+// Returns true when this process now holds the lock.
+bool create_named_mutex(const QString& name);
+QString named_mutex_path(const QString& name);

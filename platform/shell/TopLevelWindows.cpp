@@ -1,0 +1,17 @@
+#include "shell/TopLevelWindows.h"
+
+#include <QApplication>
+#include <QWidget>
+
+QWidget* find_top_level_window(const QString& caption) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowTitle() == caption)
+            return w;
+    }
+    return nullptr;
+}
+
+void show_window(QWidget* window) {
+    if (window)
+        window->show();
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Starts the CUPS daemon (no systemd here) and makes sure the cups-pdf queue CheckPDF exists,
+# writing its PDFs to $LEDGERWICK_PDF_OUT (default /var/spool/ledgerwick-checkpdf).
+set -euo pipefail
+out=${LEDGERWICK_PDF_OUT:-/var/spool/ledgerwick-checkpdf}
+mkdir -p "$out" /run/cups
+chmod 1777 "$out"
+
+conf=/etc/cups/cups-pdf-CheckPDF.conf
+want="Out $out
+AnonDirName $out
+Label 0
+Grp root"
+if [ ! -f "$conf" ] || [ "$(cat "$conf")" != "$want" ]; then
+    printf '%s\n' "$want" > "$conf"
+fi
+
+if ! lpstat -r 2>/dev/null | grep -q "is running"; then
+    setsid /usr/sbin/cupsd -f </dev/null >/dev/null 2>&1 &
+    for _ in $(seq 1 100); do
+        lpstat -r 2>/dev/null | grep -q "is running" && break
+        sleep 0.1
+    done
+fi
+lpstat -r | grep -q "is running" || { echo "cupsd did not start" >&2; exit 1; }
+
+if ! lpstat -p CheckPDF >/dev/null 2>&1; then
+    lpadmin -p CheckPDF -E -v cups-pdf:/CheckPDF -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd \
+        -o pdftops-renderer-default=pdftocairo
+    lpadmin -d CheckPDF
+fi
+cupsenable CheckPDF
+cupsaccept CheckPDF

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Helpers shared by the tests. Every test binary runs with HOME and the XDG folders inside
+// the build tree (set by ctest); ensure_test_home() makes those folders exist and refuses to
+// run against what looks like a real home folder.
+namespace test_support {
+
+void ensure_test_home();
+// The source tree (for starter/ and fixtures).
+QString source_dir();
+// Copies a folder recursively; returns false on the first failure.
+bool copy_tree(const QString& from, const QString& to);
+// Text of a PDF as pdftotext -layout reads it; empty when it cannot be read.
+QString pdf_text(const QString& pdfPath);
+// The folder where the CheckPDF queue writes its files.
+QString cups_pdf_out();
+// Waits until the queue has no pending jobs (up to timeoutMs); true when it emptied.
+bool wait_for_queue_empty(const QString& queue, int timeoutMs = 60000);
+// PDF files in a folder, newest last.
+QStringList pdf_files(const QString& folder);
+// Waits for a PDF that is not in `before` to appear in the folder; returns its path.
+QString wait_for_new_pdf(const QString& folder, const QStringList& before, int timeoutMs = 60000);
+
+} // namespace test_support
+
+// QTEST_MAIN with a test home made first.
+#define LEDGERWICK_TEST_MAIN(TestObject)                                                          \
+    int main(int argc, char** argv) {                                                             \
+        test_support::ensure_test_home();                                                         \
+        QApplication app(argc, argv);                                                             \
+        app.setApplicationName("Ledgerwick");                                                     \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                  \
+        TestObject tc;                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                \
+        return QTest::qExec(&tc, argc, argv);                                                     \
+    }
