@@ -17,13 +17,17 @@ int checked_index(int n, int last, const char* what) {
 
 } // namespace
 
-QString& batch_row::Custom(int n) { return custom_values[checked_index(n, 8, "Custom")]; }
+QString& batch_row::Custom(int n) {
+    return custom_values[checked_index(n, 8, "Custom")];
+}
 
 QString& batch_row::Customfieldname(int n) {
     return custom_names[checked_index(n, 8, "Customfieldname")];
 }
 
-batch_row& BatchRows::operator[](int n) { return m_rows[checked_index(n, 4, "batch_rows")]; }
+batch_row& BatchRows::operator[](int n) {
+    return m_rows[checked_index(n, 4, "batch_rows")];
+}
 
 const batch_row& BatchRows::operator[](int n) const {
     return m_rows[checked_index(n, 4, "batch_rows")];
@@ -38,7 +42,9 @@ LedgerwickState& state() {
     return s;
 }
 
-void reset_state() { state() = LedgerwickState(); }
+void reset_state() {
+    state() = LedgerwickState();
+}
 
 void clear_batch_row(int n) {
     batch_row& row = state().batch_rows[n];
@@ -57,7 +63,9 @@ void clear_batch_rows() {
         clear_batch_row(n);
 }
 
-void clear_status() { set_status(QString()); }
+void clear_status() {
+    set_status(QString());
+}
 
 void set_status(const QString& text) {
     if (state().status_line)

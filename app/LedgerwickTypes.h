@@ -22,8 +22,6 @@ struct batch_row {
     QString& Customfieldname(int n);
 };
 
-
-
 // The four rows of a page, numbered 1 to 4 as the templates number their checks.
 class BatchRows {
 public:

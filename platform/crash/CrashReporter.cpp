@@ -46,7 +46,9 @@ void CrashReporter::set_custom_field(const QString& name, const QString& value) 
         reporter().fields.insert(name, value);
 }
 
-QMap<QString, QString> CrashReporter::custom_fields() { return reporter().fields; }
+QMap<QString, QString> CrashReporter::custom_fields() {
+    return reporter().fields;
+}
 
 QString CrashReporter::format_report(const Report& r) {
     QString text = "Error: " + r.error + "\n";

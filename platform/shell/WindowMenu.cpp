@@ -18,7 +18,9 @@ WindowMenu::WindowMenu(QWidget* window) : QObject(window), m_window(window) {
     connect(shortcut, &QShortcut::activated, this, &WindowMenu::popup);
 }
 
-void WindowMenu::append_separator() { m_menu->addSeparator(); }
+void WindowMenu::append_separator() {
+    m_menu->addSeparator();
+}
 
 void WindowMenu::append_item(int command, const QString& text) {
     QAction* action = m_menu->addAction(text);

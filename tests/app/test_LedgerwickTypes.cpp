@@ -1,4 +1,5 @@
 #include "LedgerwickTypes.h"
+#include "MymessageFMX.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -57,17 +58,36 @@ private slots:
     void spaced_path_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("spaced");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("no separator") << "Ledgerwick" << "Ledgerwick";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("no separator") << "Ledgerwick"
+                                      << "Ledgerwick";
         QTest::newRow("folder") << "/home/ann/Documents/Brambleton/Ledgerwick/"
                                 << "/ home/ ann/ Documents/ Brambleton/ Ledgerwick/ ";
-        QTest::newRow("no trailing separator") << "a/b" << "a/ b";
-        QTest::newRow("backslash is a name character") << "a\\b" << "a\\b";
+        QTest::newRow("no trailing separator") << "a/b"
+                                               << "a/ b";
+        QTest::newRow("backslash is a name character") << "a\\b"
+                                                       << "a\\b";
     }
     void spaced_path() {
         QFETCH(QString, path);
         QFETCH(QString, spaced);
         QCOMPARE(::spaced_path(path), spaced);
+    }
+
+    void app_message_caption_is_the_product_name() {
+        BoxSeam::clear();
+        BoxSeam::arm();
+        QApplication::setApplicationName("Another Title");
+        BoxSeam::push(mrYes);
+        QCOMPARE(show_app_message("Delete This Account?", "Main", 1), int(mrYes));
+        QApplication::setApplicationName("Ledgerwick");
+        BoxSeam::disarm();
+        const ShownBox& box = BoxSeam::shown().last();
+        QCOMPARE(box.caption, QString("Ledgerwick"));
+        QCOMPARE(box.title, QString("Delete This Account?"));
+        QCOMPARE(box.text, QString("Main"));
+        QCOMPARE(box.buttons, (QStringList{"Yes", "No"}));
     }
 
     void status_line_without_main_window_is_harmless() {

@@ -21,10 +21,13 @@ void ensure_test_home() {
     }
     for (const char* var :
          {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_DIRS"})
-        QDir().mkpath(qEnvironmentVariable(var));
+        if (qEnvironmentVariableIsSet(var))
+            QDir().mkpath(qEnvironmentVariable(var));
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!runtime.isEmpty()) {
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 }
 
 QString source_dir() {

@@ -27,13 +27,16 @@ QString wait_for_new_pdf(const QString& folder, const QStringList& before, int t
 } // namespace test_support
 
 // QTEST_MAIN with a test home made first.
-#define LEDGERWICK_TEST_MAIN(TestObject)                                                          \
-    int main(int argc, char** argv) {                                                             \
-        test_support::ensure_test_home();                                                         \
-        QApplication app(argc, argv);                                                             \
-        app.setApplicationName("Ledgerwick");                                                     \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                  \
-        TestObject tc;                                                                            \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                \
-        return QTest::qExec(&tc, argc, argv);                                                     \
+#define LEDGERWICK_TEST_MAIN(TestObject) LEDGERWICK_TEST_MAIN_APP(TestObject, QApplication)
+
+// The same with another application class (the program's own, for whole-program tests).
+#define LEDGERWICK_TEST_MAIN_APP(TestObject, AppClass)                                             \
+    int main(int argc, char** argv) {                                                              \
+        test_support::ensure_test_home();                                                          \
+        AppClass app(argc, argv);                                                                  \
+        app.setApplicationName("Ledgerwick");                                                      \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
     }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDialog>
+
+namespace Ui {
+class TAddAccountForm;
+}
+
+// The add-account dialog.
+class TAddAccountForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAddAccountForm(QWidget* parent = nullptr);
+    ~TAddAccountForm() override;
+
+    void FormCreate();
+
+    Ui::TAddAccountForm* ui;
+};
+
+extern TAddAccountForm* AddAccountForm;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDialog>
+
+namespace Ui {
+class TEditPayeeForm;
+}
+
+// The payee dialog: adds and deletes payees.
+class TEditPayeeForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TEditPayeeForm(QWidget* parent = nullptr);
+    ~TEditPayeeForm() override;
+
+    void FormCreate();
+
+    Ui::TEditPayeeForm* ui;
+};
+
+extern TEditPayeeForm* EditPayeeForm;

@@ -1,0 +1,19 @@
+#include "LastUnit.h"
+
+#include "LedgerwickTypes.h"
+#include "ui_LastUnit.h"
+
+TLastForm* LastForm = nullptr;
+
+TLastForm::TLastForm(QWidget* parent) : QWidget(parent), ui(new Ui::TLastForm) {
+    ui->setupUi(this);
+    setObjectName("LastForm");
+}
+
+TLastForm::~TLastForm() {
+    delete ui;
+}
+
+void TLastForm::FormCreate() {
+    // Runs once every other window exists, so it may finish loading across windows.
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+namespace Ui {
+class TMainForm;
+}
+class WindowMenu;
+
+// The main window: the header band, the five tabs and the status line.
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    // Command ids of the program's own items in the window menu.
+    static constexpr int kAboutCommand = 1025;
+    static constexpr int kHelpCommand = 1033;
+
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void TabControl1Change();
+
+    void add_system_menu_items(const QString& options);
+    void hook_main_window_proc();
+    void main_window_proc(int command);
+
+    WindowMenu* window_menu() const { return m_window_menu; }
+
+    Ui::TMainForm* ui;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    WindowMenu* m_window_menu;
+    bool m_about_item_added = false;
+    bool m_help_item_added = false;
+};
+
+extern TMainForm* MainForm;

@@ -1,0 +1,86 @@
+#include "Program.h"
+
+#include "AboutUnit.h"
+#include "AddAccountUnit.h"
+#include "CustomVars.h"
+#include "DataUnit.h"
+#include "EditPayee.h"
+#include "ExportUnit3.h"
+#include "Help1Unit.h"
+#include "LastUnit.h"
+#include "MainUnit.h"
+
+#include "crash/CrashReporter.h"
+
+#include <QList>
+#include <QPointer>
+#include <functional>
+
+namespace {
+
+QList<QPointer<QObject>>& forms() {
+    static QList<QPointer<QObject>> list;
+    return list;
+}
+
+// Sets the instance reference before the creation handler runs, so that the handler may use
+// its own reference and those of every instance created before it.
+template <typename T> void create_form(T*& instance, const std::function<void(T*)>& on_create) {
+    instance = new T();
+    forms().append(instance);
+    on_create(instance);
+}
+
+template <typename T> void destroy_form(T*& instance) {
+    delete instance;
+    instance = nullptr;
+}
+
+} // namespace
+
+void create_forms() {
+    create_form<TDataModule1>(DataModule1, [](auto* f) { f->DataModuleCreate(); });
+    create_form<TMainForm>(MainForm, [](auto* f) { f->FormCreate(); });
+    create_form<THelpForm>(HelpForm, [](auto* f) { f->FormCreate(); });
+    create_form<TAddAccountForm>(AddAccountForm, [](auto* f) { f->FormCreate(); });
+    create_form<TEditPayeeForm>(EditPayeeForm, [](auto* f) { f->FormCreate(); });
+    create_form<TExportForm3>(ExportForm3, [](auto* f) { f->FormCreate(); });
+    create_form<TVarForm>(VarForm, [](auto* f) { f->FormCreate(); });
+    create_form<TAboutBox>(AboutBox, [](auto* f) { f->FormCreate(); });
+    create_form<TLastForm>(LastForm, [](auto* f) { f->FormCreate(); });
+}
+
+void destroy_forms() {
+    destroy_form(LastForm);
+    destroy_form(AboutBox);
+    destroy_form(VarForm);
+    destroy_form(ExportForm3);
+    destroy_form(EditPayeeForm);
+    destroy_form(AddAccountForm);
+    destroy_form(HelpForm);
+    destroy_form(MainForm);
+    destroy_form(DataModule1);
+    forms().clear();
+}
+
+QStringList created_forms() {
+    QStringList names;
+    for (const QPointer<QObject>& f : forms())
+        if (f)
+            names << f->objectName();
+    return names;
+}
+
+int run_program(int argc, char** argv) {
+    CrashReportingApplication app(argc, argv);
+    QApplication::setApplicationName("Ledgerwick");
+    QApplication::setOrganizationName("Brambleton Software");
+    // The main window's close handler ends the program; other open windows do not keep it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    create_forms();
+    MainForm->show();
+    MainForm->activateWindow();
+    const int rc = QApplication::exec();
+    destroy_forms();
+    return rc;
+}

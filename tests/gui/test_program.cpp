@@ -1,0 +1,186 @@
+// The whole program in-process: start-up order, the main window's face, the window menu, the
+// crash reporter and the end of the event loop.
+#include "AboutUnit.h"
+#include "DataUnit.h"
+#include "Help1Unit.h"
+#include "LedgerwickTypes.h"
+#include "MainUnit.h"
+#include "MymessageFMX.h"
+#include "Program.h"
+#include "TestSupport.h"
+#include "ui_MainUnit.h"
+
+#include "crash/CrashReporter.h"
+#include "shell/NamedMutex.h"
+#include "shell/WindowMenu.h"
+
+#include <QAction>
+#include <QDate>
+#include <QMenu>
+#include <QProcess>
+#include <QTimer>
+#include <QtTest>
+
+class TestProgram : public QObject {
+    Q_OBJECT
+
+    static QStringList menu_texts() {
+        QStringList texts;
+        for (QAction* a : MainForm->window_menu()->menu()->actions())
+            texts << (a->isSeparator() ? QString("-") : a->text());
+        return texts;
+    }
+
+    static QAction* menu_action(const QString& text) {
+        for (QAction* a : MainForm->window_menu()->menu()->actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    }
+
+    static void start() {
+        reset_state();
+        create_forms();
+        MainForm->show();
+        MainForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(MainForm));
+    }
+
+private slots:
+    void initTestCase() {
+        QApplication::setQuitOnLastWindowClosed(false);
+        BoxSeam::arm();
+    }
+    void cleanup() {
+        destroy_forms();
+        BoxSeam::clear();
+        CrashReporter::set_test_sink(nullptr);
+    }
+
+    void creation_order_and_main_window() {
+        start();
+        QCOMPARE(created_forms(),
+                 (QStringList{"DataModule1", "MainForm", "HelpForm", "AddAccountForm",
+                              "EditPayeeForm", "ExportForm3", "VarForm", "AboutBox", "LastForm"}));
+        QCOMPARE(MainForm->windowTitle(), QString("Ledgerwick"));
+        QCOMPARE(MainForm->size(), QSize(644, 437));
+        QVERIFY(!(MainForm->windowFlags() & Qt::WindowMaximizeButtonHint));
+
+        QTabWidget* tabs = MainForm->ui->TabControl1;
+        QStringList captions;
+        for (int i = 0; i < tabs->count(); ++i) {
+            captions << tabs->tabText(i);
+            QCOMPARE(tabs->widget(i)->property("Tag").toInt(), i);
+        }
+        QCOMPARE(captions, (QStringList{"Accounts", "Blank Checks", "Single Check",
+                                        "Batch Printing", "Settings"}));
+        QCOMPARE(tabs->currentWidget(), MainForm->ui->TabItem4);
+        QCOMPARE(MainForm->ui->StatusLabel->text(), QString("---"));
+        QCOMPARE(MainForm->ui->DateEdit->date(), QDate::currentDate());
+        QVERIFY(MainForm->ui->InstallFolder->text().endsWith("/ "));
+
+        const QDate today = QDate::currentDate();
+        QCOMPARE(state().filter_start_date,
+                 QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd"));
+        QCOMPARE(QDate::fromString(state().filter_end_date, "yyyy-MM-dd").addDays(1).day(), 1);
+        QVERIFY(!state().loading);
+        QVERIFY(state().activated_once);
+
+        set_status("Cannot Connect to Database /tmp/x");
+        QCOMPARE(MainForm->ui->StatusLabel->text(), QString("Cannot Connect to Database /tmp/x"));
+    }
+
+    void window_menu_items_added_once() {
+        start();
+        for (int i = 0; i < 3; ++i) {
+            HelpForm->show();
+            HelpForm->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(HelpForm));
+            MainForm->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(MainForm));
+        }
+        QCOMPARE(menu_texts(),
+                 (QStringList{"Restore", "Minimise", "Close", "-", "About...", "Help"}));
+        QCOMPARE(menu_action("About...")->data().toInt(), 1025);
+        QCOMPARE(menu_action("Help")->data().toInt(), 1033);
+    }
+
+    void window_menu_commands() {
+        start();
+        // "Help" shows the help window and leaves the main window usable.
+        menu_action("Help")->trigger();
+        QVERIFY(HelpForm->isVisible());
+        QVERIFY(!HelpForm->isModal());
+
+        // "About..." runs the about window modally: the call returns when it closes.
+        bool wasModal = false;
+        QTimer::singleShot(50, [&] {
+            wasModal = QApplication::activeModalWidget() == AboutBox;
+            AboutBox->close();
+        });
+        menu_action("About...")->trigger();
+        QVERIFY(wasModal);
+        QVERIFY(!AboutBox->isVisible());
+
+        // Standard commands still reach the window.
+        menu_action("Minimise")->trigger();
+        QTRY_VERIFY(MainForm->isMinimized());
+        menu_action("Restore")->trigger();
+        QTRY_VERIFY(!MainForm->isMinimized());
+    }
+
+    void closing_main_window_ends_loop_with_help_open() {
+        start();
+        HelpForm->show();
+        QTimer::singleShot(0, [] { MainForm->window_menu()->send_command(WindowMenu::SC_CLOSE); });
+        // Would hang (and time out) if the open help window kept the loop alive.
+        QTimer watchdog;
+        bool timedOut = false;
+        connect(&watchdog, &QTimer::timeout, [&] {
+            timedOut = true;
+            QApplication::exit(1);
+        });
+        watchdog.start(20000);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!timedOut);
+    }
+
+    void escaped_exception_reaches_crash_reporter_and_loop_goes_on() {
+        start();
+        QStringList reports;
+        CrashReporter::set_test_sink([&](const CrashReporter::Report& r) { reports << r.error; });
+        CrashReporter::set_custom_field("Version", "1.2.9");
+        QPushButton button;
+        connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("Computer Info"); });
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(reports, QStringList{"Computer Info"});
+        QCOMPARE(CrashReporter::custom_fields().value("Version"), QString("1.2.9"));
+        // The application still processes events.
+        bool ran = false;
+        QTimer::singleShot(0, [&] { ran = true; });
+        QTRY_VERIFY(ran);
+        CrashReporter::set_custom_field("Version", "");
+        QVERIFY(!CrashReporter::custom_fields().contains("Version"));
+    }
+
+    void two_copies_both_start() {
+        QProcess first, second;
+        for (QProcess* p : {&first, &second}) {
+            p->setProcessChannelMode(QProcess::ForwardedChannels);
+            p->start(LEDGERWICK_EXECUTABLE, {});
+            QVERIFY(p->waitForStarted());
+        }
+        QTest::qWait(1500);
+        QCOMPARE(first.state(), QProcess::Running);
+        QCOMPARE(second.state(), QProcess::Running);
+        // The lock really is held by one of them.
+        QVERIFY(!create_named_mutex("LedgerwickMutex"));
+        for (QProcess* p : {&first, &second}) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+};
+
+LEDGERWICK_TEST_MAIN_APP(TestProgram, CrashReportingApplication)
+#include "test_program.moc"
