@@ -4,6 +4,8 @@
 #include "ui_ExportUnit3.h"
 
 #include <QDate>
+#include <QHeaderView>
+#include <QStandardItemModel>
 
 TExportForm3* ExportForm3 = nullptr;
 
@@ -13,6 +15,27 @@ TExportForm3::TExportForm3(QWidget* parent) : QDialog(parent), ui(new Ui::TExpor
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
+    setup_grid_columns();
+}
+
+void TExportForm3::setup_grid_columns() {
+    struct Column {
+        const char* header;
+        int width;
+    };
+    const Column columns[] = {{"Check#", 70}, {"Date", 73},     {"Name", 100}, {"Amount", 100},
+                              {"Memo", 110},  {"Account", 100}, {"ID", 20}};
+    auto* model = new QStandardItemModel(0, int(std::size(columns)), this);
+    for (int i = 0; i < int(std::size(columns)); ++i)
+        model->setHeaderData(i, Qt::Horizontal, columns[i].header);
+    ui->CheckGrid->setModel(model);
+    for (int i = 0; i < int(std::size(columns)); ++i)
+        ui->CheckGrid->setColumnWidth(i, columns[i].width);
+    ui->CheckGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->CheckGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->CheckGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->CheckGrid->verticalHeader()->hide();
+    ui->CheckGrid->verticalHeader()->setDefaultSectionSize(25);
 }
 
 TExportForm3::~TExportForm3() {

@@ -15,6 +15,10 @@ public:
 
     void FormCreate();
 
+private:
+    void setup_grid_columns();
+
+public:
     Ui::TExportForm3* ui;
 };
 

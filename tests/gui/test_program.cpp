@@ -90,6 +90,40 @@ private slots:
         QCOMPARE(MainForm->ui->StatusLabel->text(), QString("Cannot Connect to Database /tmp/x"));
     }
 
+    void window_captions_data() {
+        QTest::addColumn<QString>("instance");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("help") << "HelpForm"
+                              << "Ledgerwick Help" << QSize(640, 480);
+        QTest::newRow("add account") << "AddAccountForm"
+                                     << "Add Account" << QSize(400, 160);
+        QTest::newRow("payees") << "EditPayeeForm"
+                                << "Add or Delete Payees" << QSize(420, 220);
+        QTest::newRow("register") << "ExportForm3"
+                                  << "Export" << QSize(651, 440);
+        QTest::newRow("custom items") << "VarForm"
+                                      << "Custom Items" << QSize(226, 548);
+        QTest::newRow("about") << "AboutBox"
+                               << "About" << QSize(305, 273);
+        QTest::newRow("last") << "LastForm"
+                              << "Form1" << QSize(308, 215);
+    }
+    void window_captions() {
+        QFETCH(QString, instance);
+        QFETCH(QString, caption);
+        QFETCH(QSize, size);
+        start();
+        QWidget* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == instance)
+                window = w;
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), caption);
+        QCOMPARE(window->size(), size);
+        QVERIFY(!window->isVisible());
+    }
+
     void window_menu_items_added_once() {
         start();
         for (int i = 0; i < 3; ++i) {
