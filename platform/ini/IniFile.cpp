@@ -1,0 +1,408 @@
+#include "ini/IniFile.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <limits>
+#include <vector>
+
+namespace {
+
+const QByteArray utf8_bom("\xEF\xBB\xBF");
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+char ascii_lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+QByteArray ascii_lower(const QByteArray& name) {
+    QByteArray lower = name;
+    for (char& c : lower)
+        c = ascii_lower(c);
+    return lower;
+}
+
+// ASCII letters without regard to case, every other byte exactly (UTF-8 is compared as is).
+bool same_name(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (ascii_lower(a[i]) != ascii_lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+QByteArray trim_blanks(const QByteArray& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && is_blank(text[start]))
+        ++start;
+    while (end > start && is_blank(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
+bool has_line_break(const QString& text) {
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// Quotes a value when reading would otherwise change it (see the header).
+QByteArray encode_value(const QString& value) {
+    const QByteArray bytes = value.toUtf8();
+    if (bytes.isEmpty())
+        return bytes;
+    const bool blank_edge = is_blank(bytes.front()) || is_blank(bytes.back());
+    const bool quoted = bytes.size() >= 2 && bytes.front() == '"' && bytes.back() == '"';
+    if (blank_edge || quoted)
+        return '"' + bytes + '"';
+    return bytes;
+}
+
+QString decode_value(const QByteArray& raw) {
+    QByteArray bytes = trim_blanks(raw);
+    if (bytes.size() >= 2 && bytes.front() == '"' && bytes.back() == '"')
+        bytes = bytes.mid(1, bytes.size() - 2);
+    return QString::fromUtf8(bytes);
+}
+
+struct Line {
+    enum Kind { Other, Section, Key };
+
+    QByteArray text; // without its line end
+    QByteArray end;  // "\n", "\r\n", or empty for a last line without one
+    Kind kind = Other;
+    QByteArray name;           // section or key name
+    qsizetype value_start = 0; // keys: where the value begins (after "=" and its blanks)
+};
+
+void classify(Line& line) {
+    const QByteArray& t = line.text;
+    qsizetype i = 0;
+    while (i < t.size() && is_blank(t[i]))
+        ++i;
+    if (i == t.size() || t[i] == ';')
+        return;
+    if (t[i] == '[') {
+        const qsizetype close = t.lastIndexOf(']');
+        if (close > i) {
+            line.kind = Line::Section;
+            line.name = t.mid(i + 1, close - i - 1);
+        }
+        return;
+    }
+    const qsizetype eq = t.indexOf('=', i);
+    if (eq < 0)
+        return;
+    const QByteArray key = trim_blanks(t.mid(i, eq - i));
+    if (key.isEmpty())
+        return;
+    line.kind = Line::Key;
+    line.name = key;
+    qsizetype v = eq + 1;
+    while (v < t.size() && is_blank(t[v]))
+        ++v;
+    line.value_start = v;
+}
+
+// The file as lines, with enough of each line parsed to find sections and keys.
+struct Document {
+    QByteArray bom;
+    std::vector<Line> lines;
+
+    // Where a section's block ends: the next section line or the end of the file.
+    qsizetype block_end(qsizetype header) const {
+        qsizetype i = header + 1;
+        while (i < qsizetype(lines.size()) && lines[i].kind != Line::Section)
+            ++i;
+        return i;
+    }
+
+    qsizetype find_section(const QByteArray& name) const {
+        for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
+            if (lines[i].kind == Line::Section && same_name(lines[i].name, name))
+                return i;
+        }
+        return -1;
+    }
+
+    qsizetype find_key(qsizetype header, const QByteArray& key) const {
+        const qsizetype end = block_end(header);
+        for (qsizetype i = header + 1; i < end; ++i) {
+            if (lines[i].kind == Line::Key && same_name(lines[i].name, key))
+                return i;
+        }
+        return -1;
+    }
+
+    const Line* find_value(const QString& section, const QString& key) const {
+        const qsizetype header = find_section(section.toUtf8());
+        if (header < 0)
+            return nullptr;
+        const qsizetype k = find_key(header, key.toUtf8());
+        return k < 0 ? nullptr : &lines[k];
+    }
+
+    QByteArray newline() const {
+        for (const Line& line : lines) {
+            if (!line.end.isEmpty())
+                return line.end;
+        }
+        return "\n";
+    }
+
+    void insert_line(qsizetype at, const QByteArray& text) {
+        if (at > 0 && lines[at - 1].end.isEmpty())
+            lines[at - 1].end = newline();
+        Line line;
+        line.text = text;
+        line.end = newline();
+        classify(line);
+        lines.insert(lines.begin() + at, line);
+    }
+
+    QByteArray to_bytes() const {
+        QByteArray out = bom;
+        for (const Line& line : lines)
+            out += line.text + line.end;
+        return out;
+    }
+};
+
+Document parse(const QByteArray& content) {
+    Document doc;
+    qsizetype pos = 0;
+    if (content.startsWith(utf8_bom)) {
+        doc.bom = utf8_bom;
+        pos = utf8_bom.size();
+    }
+    while (pos < content.size()) {
+        const qsizetype nl = content.indexOf('\n', pos);
+        Line line;
+        if (nl < 0) {
+            line.text = content.mid(pos);
+            pos = content.size();
+        } else {
+            line.text = content.mid(pos, nl - pos);
+            line.end = "\n";
+            pos = nl + 1;
+        }
+        if (!line.end.isEmpty() && line.text.endsWith('\r')) {
+            line.text.chop(1);
+            line.end = "\r\n";
+        }
+        classify(line);
+        doc.lines.push_back(std::move(line));
+    }
+    return doc;
+}
+
+enum class Purpose { Read, Write };
+
+// A missing file is an empty document. An existing file that cannot be read is empty for
+// reading, but a write must not replace it with a file that lost everything else.
+Document load(const QString& path, Purpose purpose) {
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (purpose == Purpose::Write)
+            throw IniFileError(path);
+        return {};
+    }
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (purpose == Purpose::Write)
+            throw IniFileError(path);
+        return {};
+    }
+    return parse(content);
+}
+
+void save(const QString& path, const Document& doc) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw IniFileError(path);
+    const QByteArray bytes = doc.to_bytes();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        throw IniFileError(path);
+    }
+    if (!file.commit())
+        throw IniFileError(path);
+}
+
+void check_names(const QString& path, const QString& section, const QString& key) {
+    if (has_line_break(section))
+        throw IniFileError(path, "a section name cannot hold a line break");
+    const QByteArray k = key.toUtf8();
+    if (k.isEmpty())
+        throw IniFileError(path, "a key cannot be empty");
+    if (has_line_break(key) || k.contains('=') || k.front() == '[' || k.front() == ';' ||
+        is_blank(k.front()) || is_blank(k.back()))
+        throw IniFileError(path, QString("\"%1\" cannot be used as a key").arg(key));
+}
+
+// Decimal with an optional sign, or "0x" and hex digits; nothing else, and only what fits.
+bool parse_integer(const QString& text, int& result) {
+    const QByteArray t = trim_blanks(text.toUtf8());
+    qsizetype i = 0;
+    bool negative = false;
+    int base = 10;
+    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+        base = 16;
+        i = 2;
+    } else if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        negative = t[i] == '-';
+        ++i;
+    }
+    if (i == t.size())
+        return false;
+    qint64 value = 0;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
+        value = value * base + digit;
+        if (value > qint64(std::numeric_limits<int>::max()) + 1)
+            return false;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int>::max())
+        return false;
+    result = int(value);
+    return true;
+}
+
+} // namespace
+
+IniFileError::IniFileError(const QString& path, const QString& reason)
+    : std::runtime_error((reason.isEmpty() ? QString("Unable to write to %1").arg(path)
+                                           : QString("Unable to write to %1: %2").arg(path, reason))
+                             .toStdString()),
+      m_path(path) {}
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+QString IniFile::read_string(const QString& section, const QString& key,
+                             const QString& default_value) const {
+    const Document doc = load(m_path, Purpose::Read);
+    const Line* line = doc.find_value(section, key);
+    if (!line)
+        return default_value;
+    return decode_value(line->text.mid(line->value_start));
+}
+
+int IniFile::read_integer(const QString& section, const QString& key, int default_value) const {
+    const Document doc = load(m_path, Purpose::Read);
+    const Line* line = doc.find_value(section, key);
+    int value = 0;
+    if (!line || !parse_integer(decode_value(line->text.mid(line->value_start)), value))
+        return default_value;
+    return value;
+}
+
+bool IniFile::read_bool(const QString& section, const QString& key, bool default_value) const {
+    return read_integer(section, key, default_value ? 1 : 0) != 0;
+}
+
+bool IniFile::value_exists(const QString& section, const QString& key) const {
+    return load(m_path, Purpose::Read).find_value(section, key) != nullptr;
+}
+
+void IniFile::write_string(const QString& section, const QString& key, const QString& value) {
+    check_names(m_path, section, key);
+    if (has_line_break(value))
+        throw IniFileError(m_path, QString("the value of \"%1\" holds a line break").arg(key));
+
+    Document doc = load(m_path, Purpose::Write);
+    const QByteArray section_bytes = section.toUtf8();
+    const QByteArray key_bytes = key.toUtf8();
+    const QByteArray value_bytes = encode_value(value);
+    const qsizetype header = doc.find_section(section_bytes);
+    if (header < 0) {
+        doc.insert_line(qsizetype(doc.lines.size()), '[' + section_bytes + ']');
+        doc.insert_line(qsizetype(doc.lines.size()), key_bytes + '=' + value_bytes);
+    } else if (const qsizetype k = doc.find_key(header, key_bytes); k >= 0) {
+        Line& line = doc.lines[k];
+        line.text = line.text.left(line.value_start) + value_bytes;
+    } else {
+        // After the section's last non-blank line, so blank lines that part it from the next
+        // section stay where they are.
+        qsizetype last = doc.block_end(header) - 1;
+        while (last > header && trim_blanks(doc.lines[last].text).isEmpty())
+            --last;
+        doc.insert_line(last + 1, key_bytes + '=' + value_bytes);
+    }
+    save(m_path, doc);
+}
+
+void IniFile::write_integer(const QString& section, const QString& key, int value) {
+    write_string(section, key, QString::number(value));
+}
+
+void IniFile::write_bool(const QString& section, const QString& key, bool value) {
+    write_string(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QStringList IniFile::section_names() const {
+    const Document doc = load(m_path, Purpose::Read);
+    QSet<QByteArray> seen;
+    QStringList names;
+    for (const Line& line : doc.lines) {
+        if (line.kind != Line::Section)
+            continue;
+        const QByteArray folded = ascii_lower(line.name);
+        if (seen.contains(folded))
+            continue;
+        seen.insert(folded);
+        names << QString::fromUtf8(line.name);
+    }
+    return names;
+}
+
+QStringList IniFile::section_keys(const QString& section) const {
+    const Document doc = load(m_path, Purpose::Read);
+    QStringList keys;
+    const qsizetype header = doc.find_section(section.toUtf8());
+    if (header < 0)
+        return keys;
+    const qsizetype end = doc.block_end(header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        const Line& line = doc.lines[i];
+        if (line.kind == Line::Key && doc.find_key(header, line.name) == i)
+            keys << QString::fromUtf8(line.name);
+    }
+    return keys;
+}
+
+bool IniFile::section_exists(const QString& section) const {
+    return load(m_path, Purpose::Read).find_section(section.toUtf8()) >= 0;
+}
+
+void IniFile::erase_section(const QString& section) {
+    if (!QFileInfo::exists(m_path))
+        return;
+    Document doc = load(m_path, Purpose::Write);
+    const QByteArray name = section.toUtf8();
+    bool erased = false;
+    for (qsizetype header = doc.find_section(name); header >= 0; header = doc.find_section(name)) {
+        doc.lines.erase(doc.lines.begin() + header, doc.lines.begin() + doc.block_end(header));
+        erased = true;
+    }
+    if (erased)
+        save(m_path, doc);
+}
