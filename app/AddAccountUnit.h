@@ -14,8 +14,13 @@ public:
     ~TAddAccountForm() override;
 
     void FormCreate();
+    void FormActivate();
+    void AddButtonClick();
 
     Ui::TAddAccountForm* ui;
+
+protected:
+    void changeEvent(QEvent* event) override;
 };
 
 extern TAddAccountForm* AddAccountForm;

@@ -1,5 +1,6 @@
 #include "ExportUnit3.h"
 
+#include "LedgerwickOps.h"
 #include "LedgerwickTypes.h"
 #include "ui_ExportUnit3.h"
 
@@ -46,4 +47,5 @@ void TExportForm3::FormCreate() {
     setStyleSheet(windows_style_book());
     ui->DateEdit1->setDate(QDate::currentDate());
     ui->DateEdit2->setDate(QDate::currentDate());
+    load_account_list();
 }

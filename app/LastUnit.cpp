@@ -1,6 +1,8 @@
 #include "LastUnit.h"
 
+#include "LedgerwickOps.h"
 #include "LedgerwickTypes.h"
+#include "MainUnit.h"
 #include "ui_LastUnit.h"
 
 TLastForm* LastForm = nullptr;
@@ -16,4 +18,7 @@ TLastForm::~TLastForm() {
 
 void TLastForm::FormCreate() {
     // Runs once every other window exists, so it may finish loading across windows.
+    load_settings();
+    load_account(get_current_account());
+    MainForm->AccountComboChange();
 }

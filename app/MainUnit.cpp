@@ -1,15 +1,24 @@
 #include "MainUnit.h"
 
 #include "AboutUnit.h"
+#include "AddAccountUnit.h"
+#include "ExportUnit3.h"
 #include "Help1Unit.h"
+#include "LedgerwickOps.h"
+#include "LedgerwickOps2.h"
 #include "LedgerwickTypes.h"
+#include "MymessageFMX.h"
+#include "ui_AddAccountUnit.h"
+#include "ui_ExportUnit3.h"
 #include "ui_MainUnit.h"
 
+#include "ini/IniFile.h"
 #include "shell/NamedMutex.h"
 #include "shell/TopLevelWindows.h"
 #include "shell/WindowMenu.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QScreen>
@@ -25,7 +34,44 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), ui(new Ui::TMainForm) {
     setFixedSize(644, 437);
     m_window_menu = new WindowMenu(this);
     m_window_menu->open_on_right_click(ui->HeaderBand);
+    wire_handlers();
+}
+
+void TMainForm::wire_handlers() {
     connect(ui->TabControl1, &QTabWidget::currentChanged, this, [this] { TabControl1Change(); });
+    connect(ui->AccountCombo, &QComboBox::currentIndexChanged, this,
+            [this] { AccountComboChange(); });
+
+    // Every edit of an account field marks the account as changed, also while the program
+    // fills the fields itself; loading an account clears the mark afterwards.
+    auto tracking = [this] { AccountCheckNumEditChangeTracking(); };
+    for (QLineEdit* edit : {ui->NameEdit, ui->BankCodeEdit, ui->RoutingNumberEdit,
+                            ui->BankAccountNumberEdit, ui->AccountCheckNumEdit,
+                            ui->NumberOfPagesEdit})
+        connect(edit, &QLineEdit::textChanged, this, tracking);
+    for (QPlainTextEdit* memo : {ui->NameMemo, ui->BankMemo})
+        connect(memo, &QPlainTextEdit::textChanged, this, tracking);
+    for (QSpinBox* spin : {ui->NumBlankChecksSpinBox, ui->NumBatchChecksOnPage})
+        connect(spin, &QSpinBox::textChanged, this, tracking);
+    connect(ui->DateEdit, &QDateTimeEdit::dateTimeChanged, this, tracking);
+    connect(ui->AsterickCheckBox, &QCheckBox::toggled, this, tracking);
+
+    for (QComboBox* combo : {ui->MultiTemplateCombo, ui->SingleTemplateCombo,
+                             ui->BatchTemplateCombo, ui->EditTemplateCombo})
+        connect(combo, &QComboBox::currentIndexChanged, this,
+                [this] { MultiTemplateComboChange(); });
+
+    connect(ui->PrintDialogCheckBox, &QCheckBox::clicked, this,
+            [this] { PrintDialogCheckBoxClick(); });
+    connect(ui->PrinterDropdown, &QComboBox::currentIndexChanged, this,
+            [this] { PrintDialogCheckBoxClick(); });
+    connect(ui->PlacesSpinBox, &QSpinBox::valueChanged, this, [this] { PlacesSpinBoxChange(); });
+    connect(ui->DayFirstRadio, &QRadioButton::toggled, this, [this] { DayFirstRadioChange(); });
+    connect(ui->YearFirstRadio, &QRadioButton::toggled, this, [this] { YearFirstRadioChange(); });
+
+    connect(ui->AddAccountButton, &QPushButton::clicked, this, [this] { AddAccountButtonClick(); });
+    connect(ui->DeleteAccountButton, &QPushButton::clicked, this,
+            [this] { DeleteAccountButtonClick(); });
 }
 
 TMainForm::~TMainForm() {
@@ -48,6 +94,8 @@ void TMainForm::FormCreate() {
     s.loading = false;
 
     setStyleSheet(windows_style_book());
+    load_printer_list();
+    load_template_list();
     ui->UserDataFolder->setText(spaced_path(s.data_folder));
     ui->InstallFolder->setText(spaced_path(QCoreApplication::applicationDirPath() + "/"));
     s.payee_changed = false;
@@ -100,9 +148,111 @@ void TMainForm::main_window_proc(int command) {
     m_window_menu->default_command(command);
 }
 
-void TMainForm::TabControl1Change() {}
+void TMainForm::TabControl1Change() {
+    LedgerwickState& s = state();
+    if (s.account_changed)
+        save_account(get_current_account());
+    show_template_name();
+}
 
-void TMainForm::FormClose() {}
+void TMainForm::FormClose() {
+    LedgerwickState& s = state();
+    if (s.account_changed && ui->AccountCombo->currentIndex() >= 0)
+        save_account(get_combo_text(ui->AccountCombo));
+    if (s.settings_changed)
+        save_settings();
+}
+
+void TMainForm::AccountComboChange() {
+    LedgerwickState& s = state();
+    if (s.loading)
+        return;
+    // The fields shown still belong to the account in use before the switch.
+    if (s.account_changed)
+        save_account(s.current_account);
+    load_account(get_current_account());
+    s.current_account = get_current_account();
+    show_template_name();
+    s.settings_changed = true;
+}
+
+void TMainForm::AccountCheckNumEditChangeTracking() { state().account_changed = true; }
+
+void TMainForm::PlacesSpinBoxChange() {
+    PrintDialogCheckBoxClick();
+    // The number of digits is kept with the account, so the account must be saved too.
+    AccountCheckNumEditChangeTracking();
+}
+
+void TMainForm::clear_all_info() {
+    ui->AccountCheckNumEdit->clear();
+    ui->NumberOfPagesEdit->clear();
+    ui->NameEdit->clear();
+    ui->NameMemo->clear();
+    ui->BankCodeEdit->clear();
+    ui->RoutingNumberEdit->clear();
+    ui->BankAccountNumberEdit->clear();
+    ui->BankMemo->clear();
+    ui->PayeeCombo->setEditText(QString());
+    ui->AmountEdit->clear();
+    ui->PayeeMemoEdit->clear();
+}
+
+void TMainForm::AddAccountButtonClick() {
+    if (state().account_changed)
+        save_account(get_current_account());
+    AddAccountForm->ui->NewAccountEdit->clear();
+    AddAccountForm->exec();
+}
+
+void TMainForm::DeleteAccountButtonClick() {
+    LedgerwickState& s = state();
+    const QString name = get_current_account();
+    if (name.isEmpty())
+        return;
+    if (show_message_box("Delete This Account?", name, 1, "Ledgerwick", windows_style_book()) !=
+        mrYes)
+        return;
+    const int count = ui->AccountCombo->count();
+    if (count == 0)
+        return;
+    const int deleted = ui->AccountCombo->currentIndex();
+    s.loading = true;
+    ui->AccountCombo->removeItem(deleted);
+    ui->AccountCombo->setCurrentIndex(-1);
+    s.loading = false;
+    // Choosing the neighbour runs the account switch, which may save the shown fields under the
+    // deleted name; the section is erased only afterwards, so no trace of it stays.
+    ui->AccountCombo->setCurrentIndex(neighbour_after_delete(deleted, count));
+
+    QComboBox* exportList = ExportForm3->ui->ExportAccountsComboBox;
+    for (int i = 0; i < exportList->count(); ++i) {
+        if (same_list_text(exportList->itemText(i), name)) {
+            exportList->removeItem(i);
+            break;
+        }
+    }
+    if (!QFileInfo::exists(settings_file_path())) {
+        show_message_box("File Not Found", settings_file_path(), 0, QString());
+        return;
+    }
+    IniFile(settings_file_path()).erase_section(name);
+    show_template_name();
+}
+
+void TMainForm::PrintDialogCheckBoxClick() { state().settings_changed = true; }
+
+void TMainForm::DayFirstRadioChange() { state().settings_changed = true; }
+
+void TMainForm::YearFirstRadioChange() { state().settings_changed = true; }
+
+void TMainForm::MultiTemplateComboChange() {
+    LedgerwickState& s = state();
+    if (s.loading)
+        return;
+    show_template_name();
+    s.account_changed = true;
+}
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     FormClose();

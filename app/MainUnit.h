@@ -23,6 +23,18 @@ public:
     void FormClose();
     void TabControl1Change();
 
+    // Accounts and settings
+    void AccountComboChange();
+    void AccountCheckNumEditChangeTracking();
+    void PlacesSpinBoxChange();
+    void clear_all_info();
+    void AddAccountButtonClick();
+    void DeleteAccountButtonClick();
+    void PrintDialogCheckBoxClick();
+    void DayFirstRadioChange();
+    void YearFirstRadioChange();
+    void MultiTemplateComboChange();
+
     void add_system_menu_items(const QString& options);
     void hook_main_window_proc();
     void main_window_proc(int command);
@@ -36,6 +48,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void wire_handlers();
+
     WindowMenu* m_window_menu;
     bool m_about_item_added = false;
     bool m_help_item_added = false;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -342,6 +343,24 @@ int input_memo_box(const QString& title, const QString& text, QStringList& lines
     if (result == mrSave)
         lines << box.memo_lines();
     return result;
+}
+
+void show_toolkit_message(const QString& text) {
+    if (seam().armed) {
+        ShownBox record;
+        record.kind = "plain";
+        record.caption = QApplication::applicationName();
+        record.title = text;
+        record.buttons = QStringList{"OK"};
+        record.results = QList<int>{mrOk};
+        record.answered = !seam().answers.isEmpty();
+        if (record.answered)
+            seam().answers.dequeue();
+        record.result = mrOk;
+        seam().shown << record;
+        return;
+    }
+    QMessageBox::information(application_main_window(), QApplication::applicationName(), text);
 }
 
 void BoxSeam::arm() {

@@ -72,6 +72,10 @@ int input_line_box(const QString& title, const QString& text, QString& value,
 int input_memo_box(const QString& title, const QString& text, QStringList& lines,
                    const QString& styleBook = {});
 
+// The toolkit's plain message dialog (the application's title as caption, an OK button), for the
+// few texts the program shows without its own box.
+void show_toolkit_message(const QString& text);
+
 // Test seam: answers boxes before they open, the way a user would, and records what each box
 // showed. While armed, a box with no queued answer is closed by its close box (result 2) and
 // recorded as unanswered, so an unexpected box never hangs a test.
@@ -82,7 +86,7 @@ struct BoxAnswer {
 };
 
 struct ShownBox {
-    QString kind; // "message", "line" or "memo"
+    QString kind; // "message", "line", "memo" or "plain"
     QString caption;
     QString title;
     QString text; // the memo's or the edit's text as shown
