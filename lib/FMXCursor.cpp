@@ -1,0 +1,56 @@
+#include "FMXCursor.h"
+
+#include <QCoreApplication>
+
+TCursor forced_cursor = crDefault;
+
+namespace {
+
+std::shared_ptr<IFMXCursorService>& saved() {
+    static std::shared_ptr<IFMXCursorService> s;
+    return s;
+}
+
+bool& installed() {
+    static bool done = false;
+    return done;
+}
+
+void install_at_start() {
+    register_toolkit_cursor_service();
+    install_cursor_service();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(install_at_start)
+
+void TWinCursorService::SetCursor(TCursor ACursor) {
+    if (forced_cursor != crDefault)
+        ACursor = forced_cursor;
+    if (const auto& toolkit = saved())
+        toolkit->SetCursor(ACursor);
+}
+
+TCursor TWinCursorService::GetCursor() {
+    const auto& toolkit = saved();
+    return toolkit ? toolkit->GetCursor() : crDefault;
+}
+
+void install_cursor_service() {
+    if (installed() || !QCoreApplication::instance())
+        return;
+    installed() = true;
+    auto own = std::make_shared<TWinCursorService>();
+    saved() = platform_cursor_service();
+    unregister_cursor_service();
+    register_cursor_service(own);
+}
+
+void finalize_cursor_service() {
+    saved().reset();
+}
+
+std::shared_ptr<IFMXCursorService> saved_cursor_service() {
+    return saved();
+}
