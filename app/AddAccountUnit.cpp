@@ -21,9 +21,13 @@ TAddAccountForm::TAddAccountForm(QWidget* parent) : QDialog(parent), ui(new Ui::
     connect(ui->CancelButton, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
-TAddAccountForm::~TAddAccountForm() { delete ui; }
+TAddAccountForm::~TAddAccountForm() {
+    delete ui;
+}
 
-void TAddAccountForm::FormCreate() { setStyleSheet(windows_style_book()); }
+void TAddAccountForm::FormCreate() {
+    setStyleSheet(windows_style_book());
+}
 
 void TAddAccountForm::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
@@ -31,7 +35,9 @@ void TAddAccountForm::changeEvent(QEvent* event) {
         FormActivate();
 }
 
-void TAddAccountForm::FormActivate() { ui->NewAccountEdit->setFocus(); }
+void TAddAccountForm::FormActivate() {
+    ui->NewAccountEdit->setFocus();
+}
 
 void TAddAccountForm::AddButtonClick() {
     LedgerwickState& s = state();

@@ -18,7 +18,9 @@
 
 namespace {
 
-QChar ascii_lower(QChar c) { return (c >= 'A' && c <= 'Z') ? QChar(c.unicode() + 32) : c; }
+QChar ascii_lower(QChar c) {
+    return (c >= 'A' && c <= 'Z') ? QChar(c.unicode() + 32) : c;
+}
 
 QStringList combo_items(const QComboBox* combo) {
     QStringList items;
@@ -56,9 +58,13 @@ QString get_combo_text(QComboBox* combo) {
 // ---------------------------------------------------------------------------------------------
 // Settings file
 
-QString settings_file_path() { return state().data_folder + "Ledgerwick.ini"; }
+QString settings_file_path() {
+    return state().data_folder + "Ledgerwick.ini";
+}
 
-int restored_tab(int last_tab) { return last_tab > 3 ? 0 : last_tab; }
+int restored_tab(int last_tab) {
+    return last_tab > 3 ? 0 : last_tab;
+}
 
 QString account_section(const QString& account) {
     return account.isEmpty() ? QStringLiteral("Default") : account;
@@ -80,7 +86,9 @@ void show_settings_file_missing() {
     show_message_box("File Not Found", settings_file_path(), 0, QString());
 }
 
-bool settings_file_exists() { return QFileInfo::exists(settings_file_path()); }
+bool settings_file_exists() {
+    return QFileInfo::exists(settings_file_path());
+}
 
 } // namespace
 
@@ -287,9 +295,13 @@ void load_account_list() {
     s.loading = false;
 }
 
-QString get_current_account() { return get_combo_text(MainForm->ui->AccountCombo); }
+QString get_current_account() {
+    return get_combo_text(MainForm->ui->AccountCombo);
+}
 
-QString get_export_account() { return get_combo_text(ExportForm3->ui->ExportAccountsComboBox); }
+QString get_export_account() {
+    return get_combo_text(ExportForm3->ui->ExportAccountsComboBox);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Templates

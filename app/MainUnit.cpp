@@ -7,6 +7,7 @@
 #include "LedgerwickOps.h"
 #include "LedgerwickOps2.h"
 #include "LedgerwickTypes.h"
+#include "MyAppData.h"
 #include "MymessageFMX.h"
 #include "ui_AddAccountUnit.h"
 #include "ui_ExportUnit3.h"
@@ -18,9 +19,9 @@
 #include "shell/WindowMenu.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QScreen>
 
 TMainForm* MainForm = nullptr;
@@ -45,9 +46,9 @@ void TMainForm::wire_handlers() {
     // Every edit of an account field marks the account as changed, also while the program
     // fills the fields itself; loading an account clears the mark afterwards.
     auto tracking = [this] { AccountCheckNumEditChangeTracking(); };
-    for (QLineEdit* edit : {ui->NameEdit, ui->BankCodeEdit, ui->RoutingNumberEdit,
-                            ui->BankAccountNumberEdit, ui->AccountCheckNumEdit,
-                            ui->NumberOfPagesEdit})
+    for (QLineEdit* edit :
+         {ui->NameEdit, ui->BankCodeEdit, ui->RoutingNumberEdit, ui->BankAccountNumberEdit,
+          ui->AccountCheckNumEdit, ui->NumberOfPagesEdit})
         connect(edit, &QLineEdit::textChanged, this, tracking);
     for (QPlainTextEdit* memo : {ui->NameMemo, ui->BankMemo})
         connect(memo, &QPlainTextEdit::textChanged, this, tracking);
@@ -88,6 +89,7 @@ void TMainForm::FormCreate() {
     s.account_changed = false;
     s.payee_changed = false;
     s.status_line = ui->StatusLabel;
+    s.data_folder = init_app_identity();
     for (int i = 0; i < ui->TabControl1->count(); ++i)
         ui->TabControl1->widget(i)->setProperty("Tag", i);
     ui->DateEdit->setDateTime(QDateTime::currentDateTime());
@@ -176,7 +178,9 @@ void TMainForm::AccountComboChange() {
     s.settings_changed = true;
 }
 
-void TMainForm::AccountCheckNumEditChangeTracking() { state().account_changed = true; }
+void TMainForm::AccountCheckNumEditChangeTracking() {
+    state().account_changed = true;
+}
 
 void TMainForm::PlacesSpinBoxChange() {
     PrintDialogCheckBoxClick();
@@ -240,11 +244,17 @@ void TMainForm::DeleteAccountButtonClick() {
     show_template_name();
 }
 
-void TMainForm::PrintDialogCheckBoxClick() { state().settings_changed = true; }
+void TMainForm::PrintDialogCheckBoxClick() {
+    state().settings_changed = true;
+}
 
-void TMainForm::DayFirstRadioChange() { state().settings_changed = true; }
+void TMainForm::DayFirstRadioChange() {
+    state().settings_changed = true;
+}
 
-void TMainForm::YearFirstRadioChange() { state().settings_changed = true; }
+void TMainForm::YearFirstRadioChange() {
+    state().settings_changed = true;
+}
 
 void TMainForm::MultiTemplateComboChange() {
     LedgerwickState& s = state();
