@@ -227,7 +227,9 @@ void TMainForm::DeleteAccountButtonClick() {
     s.loading = false;
     // Choosing the neighbour runs the account switch, which may save the shown fields under the
     // deleted name; the section is erased only afterwards, so no trace of it stays.
-    ui->AccountCombo->setCurrentIndex(neighbour_after_delete(deleted, count));
+    const int neighbour = neighbour_after_delete(deleted, count);
+    if (neighbour >= 0)
+        ui->AccountCombo->setCurrentIndex(neighbour);
 
     QComboBox* exportList = ExportForm3->ui->ExportAccountsComboBox;
     for (int i = 0; i < exportList->count(); ++i) {

@@ -7,6 +7,7 @@
 #include "MainUnit.h"
 #include "MymessageFMX.h"
 #include "Program.h"
+#include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "ui_MainUnit.h"
 
@@ -39,11 +40,9 @@ class TestProgram : public QObject {
     }
 
     static void start() {
-        reset_state();
-        create_forms();
-        MainForm->show();
-        MainForm->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(MainForm));
+        program_fixture::make_data_folder(
+            {{"Ledgerwick.ini", "[Ledgerwick]\nLastTab=2\nLastAccount=Main\n[Main]\nName=A\n"}});
+        program_fixture::start_program();
     }
 
 private slots:
@@ -78,6 +77,7 @@ private slots:
         QCOMPARE(MainForm->ui->StatusLabel->text(), QString("---"));
         QCOMPARE(MainForm->ui->DateEdit->date(), QDate::currentDate());
         QVERIFY(MainForm->ui->InstallFolder->text().endsWith("/ "));
+        QCOMPARE(MainForm->ui->UserDataFolder->text(), spaced_path(program_fixture::data_folder()));
 
         const QDate today = QDate::currentDate();
         QCOMPARE(state().filter_start_date,

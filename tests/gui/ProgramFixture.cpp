@@ -1,0 +1,64 @@
+#include "ProgramFixture.h"
+
+#include "LedgerwickTypes.h"
+#include "MainUnit.h"
+#include "Program.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace program_fixture {
+
+QString data_folder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+           "/Brambleton/Ledgerwick/";
+}
+
+void remove_data_folder() {
+    QDir(data_folder()).removeRecursively();
+}
+
+void make_data_folder(const QMap<QString, QString>& files) {
+    remove_data_folder();
+    QDir().mkpath(data_folder());
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QString path = data_folder() + it.key();
+        if (it.value() == "<dir>") {
+            QDir().mkpath(path);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(it.value().toUtf8());
+    }
+}
+
+void start_program() {
+    reset_state();
+    create_forms();
+    MainForm->show();
+    MainForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainForm));
+}
+
+void stop_program() {
+    if (MainForm)
+        MainForm->close();
+    destroy_forms();
+}
+
+QString settings_path() {
+    return data_folder() + "Ledgerwick.ini";
+}
+
+QString read_file(const QString& name) {
+    QFile f(data_folder() + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace program_fixture

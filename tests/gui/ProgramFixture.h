@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+class IniFile;
+
+// Runs the whole program in-process on a data folder made for one test: the user's
+// ~/Documents/Brambleton/Ledgerwick/ inside the test home.
+namespace program_fixture {
+
+QString data_folder();
+// Empties the data folder and writes the given files (name relative to it -> content).
+// A content of "<dir>" makes a folder.
+void make_data_folder(const QMap<QString, QString>& files);
+// Removes the data folder altogether (the program then falls back to its own folder).
+void remove_data_folder();
+// Creates every window as the program does and shows the main window, active.
+void start_program();
+// Closes the main window (its close handler saves) and destroys the windows.
+void stop_program();
+QString settings_path();
+QString read_file(const QString& name);
+
+} // namespace program_fixture

@@ -1,0 +1,217 @@
+// The settings file as the whole program reads and writes it.
+#include "ExportUnit3.h"
+#include "LedgerwickOps.h"
+#include "LedgerwickTypes.h"
+#include "MainUnit.h"
+#include "MymessageFMX.h"
+#include "ProgramFixture.h"
+#include "TestSupport.h"
+#include "ui_ExportUnit3.h"
+#include "ui_MainUnit.h"
+
+#include "ini/IniFile.h"
+
+#include <QtTest>
+
+using namespace program_fixture;
+
+namespace {
+
+IniFile settings() {
+    return IniFile(settings_path());
+}
+
+const char* kTwoAccounts = "[Ledgerwick]\n"
+                           "LastAccount=Main\n"
+                           "LastTab=1\n"
+                           "[Main]\n"
+                           "Name=Ann Smith\n"
+                           "NameInfo=1 Main St;;Springfield;\n"
+                           "AccountCheckNumber=1201\n"
+                           "SingleTemplate=b.fr3\n"
+                           "Places=6\n"
+                           "UseAsterisk=1\n"
+                           "[Savings]\n"
+                           "Name=Savings Holder\n";
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        BoxSeam::clear();
+        BoxSeam::arm();
+    }
+    void cleanup() {
+        stop_program();
+        BoxSeam::disarm();
+    }
+
+    void global_section_data() {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("dateFormat");
+        QTest::addColumn<bool>("printDialog");
+        QTest::newRow("no keys") << "" << 0 << 2 << false;
+        QTest::newRow("tab 3") << "LastTab=3\n" << 3 << 2 << false;
+        QTest::newRow("tab 4 opens the first tab") << "LastTab=4\n" << 0 << 2 << false;
+        QTest::newRow("day first") << "DateFormat=1\n" << 0 << 1 << false;
+        QTest::newRow("year first") << "DateFormat=3\n" << 0 << 3 << false;
+        QTest::newRow("format 0") << "DateFormat=0\n" << 0 << 2 << false;
+        QTest::newRow("format 4") << "DateFormat=4\n" << 0 << 2 << false;
+        QTest::newRow("format text") << "DateFormat=abc\n" << 0 << 2 << false;
+        QTest::newRow("print dialog 2") << "PrintDialog=2\n" << 0 << 2 << true;
+        QTest::newRow("print dialog text") << "PrintDialog=yes\n" << 0 << 2 << false;
+    }
+    void global_section() {
+        QFETCH(QString, lines);
+        QFETCH(int, tab);
+        QFETCH(int, dateFormat);
+        QFETCH(bool, printDialog);
+        make_data_folder({{"Ledgerwick.ini", "[Ledgerwick]\n" + lines}});
+        start_program();
+        QCOMPARE(MainForm->ui->TabControl1->currentIndex(), tab);
+        QCOMPARE(get_date_format(), dateFormat);
+        QCOMPARE(MainForm->ui->PrintDialogCheckBox->isChecked(), printDialog);
+    }
+
+    void global_values_and_printer_in_other_case() {
+        make_data_folder(
+            {{"Ledgerwick.ini", "[Ledgerwick]\nLastPrinter=checkpdf\nExportFile=/tmp/out.csv\n"
+                                "GlobalCustomFieldname3=Invoice\nDatabasePath=/srv/register/\n"}});
+        start_program();
+        QCOMPARE(get_combo_text(MainForm->ui->PrinterDropdown), QString("CheckPDF"));
+        QCOMPARE(ExportForm3->ui->FilenameEdit->text(), QString("/tmp/out.csv"));
+        QCOMPARE(state().global_field_names(3), QString("Invoice"));
+        QVERIFY(state().global_field_names(1).isEmpty());
+        QCOMPARE(state().database_path, QString("/srv/register/"));
+        QCOMPARE(MainForm->ui->NumberOfPagesEdit->text(), QString("1"));
+    }
+
+    // The start-up account switch marks the settings changed, so closing writes them back,
+    // with the values read (the export file goes back unchanged).
+    void closing_untouched_writes_global_section() {
+        make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
+        start_program();
+        QVERIFY(state().settings_changed);
+        ExportForm3->ui->FilenameEdit->setText("kept.csv");
+        stop_program();
+        const IniFile ini = settings();
+        QCOMPARE(ini.read_string("Ledgerwick", "LastAccount"), QString("Main"));
+        QCOMPARE(ini.read_string("Ledgerwick", "LastTab"), QString("1"));
+        QCOMPARE(ini.read_string("Ledgerwick", "DateFormat"), QString("2"));
+        QCOMPARE(ini.read_string("Ledgerwick", "PrintDialog"), QString("0"));
+        QCOMPARE(ini.read_string("Ledgerwick", "ExportFile"), QString("kept.csv"));
+        QCOMPARE(ini.read_string("Ledgerwick", "LastPrinter"), QString());
+        // Nothing was edited, so the account section is as it was.
+        QVERIFY(!ini.value_exists("Main", "CSVFile"));
+    }
+
+    void account_fields_load_and_save() {
+        make_data_folder({{"Ledgerwick.ini", kTwoAccounts}, {"a.fr3", "x"}, {"b.fr3", "x"}});
+        start_program();
+        Ui::TMainForm* ui = MainForm->ui;
+        QCOMPARE(get_current_account(), QString("Main"));
+        QCOMPARE(ui->NameEdit->text(), QString("Ann Smith"));
+        QCOMPARE(ui->NameMemo->toPlainText(), QString("1 Main St\n\nSpringfield"));
+        QCOMPARE(ui->AccountCheckNumEdit->text(), QString("1201"));
+        QCOMPARE(get_combo_text(ui->SingleTemplateCombo), QString("b.fr3"));
+        QCOMPARE(ui->PlacesSpinBox->value(), 6);
+        QVERIFY(ui->AsterickCheckBox->isChecked());
+        QCOMPARE(ui->NumBlankChecksSpinBox->value(), 3);
+        QCOMPARE(ui->NumBatchChecksOnPage->value(), 1);
+        QVERIFY(!state().account_changed);
+
+        ui->BankMemo->setPlainText("First Bank\nBranch 4");
+        ui->NumBatchChecksOnPage->setValue(3);
+        QVERIFY(state().account_changed);
+        stop_program();
+
+        const IniFile ini = settings();
+        QCOMPARE(ini.read_string("Main", "BankInfo"), QString("First Bank;Branch 4;"));
+        QCOMPARE(ini.read_string("Main", "NameInfo"), QString("1 Main St;;Springfield;"));
+        QCOMPARE(ini.read_string("Main", "BatchChecksOnPage"), QString("3"));
+        QCOMPARE(ini.read_string("Main", "UseAsterisk"), QString("1"));
+        QCOMPARE(ini.read_string("Main", "SingleTemplate"), QString("b.fr3"));
+        QCOMPARE(ini.read_string("Main", "Payee"), QString("-1"));
+        QCOMPARE(ini.section_keys("Main"),
+                 (QStringList{"Name", "NameInfo", "AccountCheckNumber", "SingleTemplate", "Places",
+                              "UseAsterisk", "BankCode", "RoutingNumber", "BankAccountNumber",
+                              "BankInfo", "CSVFile", "MultiTemplate", "BatchTemplate", "Payee",
+                              "UseSingleDatabase", "UseBatchDatabase", "BatchChecksOnPage",
+                              "NumBlankChecksOnPage"}));
+    }
+
+    void memo_blanks_around_pieces_are_dropped() {
+        make_data_folder({{"Ledgerwick.ini", "[Ledgerwick]\nLastAccount=Main\n[Main]\n"
+                                             "BankInfo=\"  First;Second;  \"\n"}});
+        start_program();
+        QCOMPARE(MainForm->ui->BankMemo->toPlainText(), QString("First\nSecond"));
+    }
+
+    void places_change_saves_the_account() {
+        make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
+        start_program();
+        MainForm->ui->PlacesSpinBox->setValue(4);
+        QVERIFY(state().account_changed);
+        QVERIFY(state().settings_changed);
+        stop_program();
+        QCOMPARE(settings().read_integer("Main", "Places", 0), 4);
+    }
+
+    // With no account chosen, the main window works on the section "Default".
+    void no_account_uses_default_section() {
+        make_data_folder({{"Ledgerwick.ini", "[Ledgerwick]\nLastTab=0\n"}});
+        start_program();
+        QCOMPARE(MainForm->ui->AccountCombo->count(), 1);
+        QCOMPARE(MainForm->ui->AccountCombo->itemText(0), QString("Default"));
+        QCOMPARE(MainForm->ui->AccountCombo->currentIndex(), -1);
+        QCOMPARE(ExportForm3->ui->ExportAccountsComboBox->count(), 2);
+        QCOMPARE(MainForm->ui->AccountCheckNumEdit->text(), QString()); // the key's default
+        MainForm->ui->NameEdit->setText("Typed");
+        save_account(get_current_account());
+        QCOMPARE(settings().read_string("Default", "Name"), QString("Typed"));
+    }
+
+    void save_before_first_activation_writes_nothing() {
+        make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
+        start_program();
+        state().activated_once = false;
+        state().account_changed = true;
+        save_account("Nobody");
+        QVERIFY(state().account_changed);
+        QVERIFY(!settings().section_exists("Nobody"));
+    }
+
+    void missing_settings_file() {
+        make_data_folder({});
+        start_program();
+        QStringList titles;
+        for (const ShownBox& box : BoxSeam::shown()) {
+            titles << box.title;
+            QCOMPARE(box.text, settings_path());
+        }
+        // Building the lists, reading the settings, loading the account (twice at start-up).
+        QCOMPARE(titles, QStringList(4, "File Not Found"));
+        QCOMPARE(BoxSeam::shown()[0].caption, QString("Ledgerwick"));
+        QCOMPARE(BoxSeam::shown()[1].caption, QApplication::applicationName());
+        stop_program();
+        // Writing creates the file.
+        QVERIFY(settings().section_exists("Ledgerwick"));
+    }
+
+    void unwritable_settings_file_reaches_crash_reporter() {
+        make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
+        start_program();
+        MainForm->ui->NameEdit->setText("Changed");
+        // A folder in place of the file: the write is refused whatever the user's rights.
+        QFile::remove(settings_path());
+        QDir().mkpath(settings_path());
+        QVERIFY_THROWS_EXCEPTION(IniFileError, save_account("Main"));
+        QDir(settings_path()).removeRecursively();
+    }
+};
+
+LEDGERWICK_TEST_MAIN(TestSettings)
+#include "test_settings.moc"
