@@ -143,6 +143,16 @@ private slots:
                               "NumBlankChecksOnPage"}));
     }
 
+    void tab_change_saves_edited_account() {
+        make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
+        start_program();
+        MainForm->ui->RoutingNumberEdit->setText("071923459");
+        MainForm->ui->TabControl1->setCurrentIndex(4);
+        QCOMPARE(settings().read_string("Main", "RoutingNumber"), QString("071923459"));
+        QVERIFY(!state().account_changed);
+        QCOMPARE(MainForm->ui->TemplateLabel->text(), QString());
+    }
+
     void memo_blanks_around_pieces_are_dropped() {
         make_data_folder({{"Ledgerwick.ini", "[Ledgerwick]\nLastAccount=Main\n[Main]\n"
                                              "BankInfo=\"  First;Second;  \"\n"}});
