@@ -3,15 +3,579 @@
 #include "ExportUnit3.h"
 #include "LedgerwickOpsSettings.h"
 #include "LedgerwickTypes.h"
+#include "MCPARSER.h"
 #include "MainUnit.h"
 #include "MymessageFMX.h"
+#include "ini/IniFile.h"
 #include "ui_ExportUnit3.h"
 #include "ui_MainUnit.h"
 
-#include "ini/IniFile.h"
-
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPrinterInfo>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+LedgerwickError::LedgerwickError(const QString& message)
+    : std::runtime_error(message.toStdString()) {}
+
+QString LedgerwickError::message() const {
+    return QString::fromUtf8(what());
+}
+
+namespace {
+
+bool is_ascii_digit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The text as a signed 32-bit integer: leading blanks, an optional sign, at least one digit
+// and nothing after them.
+std::optional<qint32> read_int32(const QString& text) {
+    qsizetype i = 0;
+    const qsizetype size = text.size();
+    while (i < size && text[i] == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < size && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i == size)
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < size; ++i) {
+        if (!is_ascii_digit(text[i]))
+            return std::nullopt;
+        value = value * 10 + (text[i].unicode() - '0');
+        if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return static_cast<qint32>(value);
+}
+
+} // namespace
+
+// =============================================================================================
+// Amounts and figures
+// =============================================================================================
+
+namespace {
+
+// Adds one to a string of decimal digits.
+void increment_digits(std::string& digits) {
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return;
+        }
+        *it = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+// The value in fixed notation with two decimals and "." as the point, rounded half away from
+// zero on its decimal expansion to 18 significant digits (so 0.125 gives 0.13, while 1.005,
+// whose double lies below the half, gives 1.00).
+QString fixed_two_decimals(double value) {
+    if (!std::isfinite(value))
+        return QStringLiteral("0.00");
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                      std::chars_format::scientific, 17);
+    const std::string text(buffer, result.ptr);
+    // d.ddddddddddddddddde[+-]xx
+    const size_t e = text.find('e');
+    std::string significant = text.substr(0, 1) + text.substr(2, e - 2);
+    const int exponent = std::stoi(text.substr(e + 1));
+
+    std::string integer_part;
+    std::string fraction;
+    const int integer_digits = exponent + 1;
+    const int count = static_cast<int>(significant.size());
+    if (integer_digits <= 0) {
+        integer_part = "0";
+        fraction = std::string(static_cast<size_t>(-integer_digits), '0') + significant;
+    } else if (integer_digits >= count) {
+        integer_part = significant + std::string(static_cast<size_t>(integer_digits - count), '0');
+    } else {
+        integer_part = significant.substr(0, static_cast<size_t>(integer_digits));
+        fraction = significant.substr(static_cast<size_t>(integer_digits));
+    }
+    fraction.resize(std::max<size_t>(fraction.size(), 3), '0');
+
+    std::string cents = integer_part + fraction.substr(0, 2);
+    if (fraction[2] >= '5')
+        increment_digits(cents);
+    std::string dollars = cents.substr(0, cents.size() - 2);
+    const size_t first = dollars.find_first_not_of('0');
+    dollars = first == std::string::npos ? "0" : dollars.substr(first);
+    const std::string written = dollars + "." + cents.substr(cents.size() - 2);
+    const bool zero = written == "0.00";
+    return QString::fromLatin1((value < 0 && !zero ? "-" : "") + written);
+}
+
+} // namespace
+
+void set_decimal_point() {
+    state().number_format.decimal_separator = QLatin1Char('.');
+}
+
+QString normalize_amount(const QString& amount) {
+    if (amount.isEmpty())
+        return QString();
+    const QLocale locale;
+    const QString decimal = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+
+    QString text = amount;
+    if (!decimal.isEmpty()) {
+        const qsizetype at = text.lastIndexOf(decimal);
+        if (at >= 0)
+            text.replace(at, decimal.size(), QLatin1String("."));
+    }
+    // Thousands separators count only before the decimal point; a text without a point keeps
+    // them, and they go below with every other character that is not a digit.
+    const qsizetype point = text.lastIndexOf(QLatin1Char('.'));
+    if (point > 0 && !group.isEmpty()) {
+        QString head = text.left(point);
+        head.remove(group);
+        text = head + text.mid(point);
+    }
+
+    QString kept;
+    kept.reserve(text.size());
+    for (QChar c : text) {
+        if (is_ascii_digit(c) || c == QLatin1Char('.'))
+            kept.append(c);
+    }
+    if (kept.isEmpty())
+        return QString();
+
+    const NumberFormat& format = state().number_format;
+    const double value = evaluate_expression(
+        kept, NumberFormatSettings{format.decimal_separator, format.thousand_separator});
+    return fixed_two_decimals(value);
+}
+
+QString fix_cents(const QString& cents) {
+    if (cents.isEmpty())
+        return QStringLiteral("00");
+    if (cents.size() == 1)
+        return cents + QLatin1Char('0');
+    return cents.left(2);
+}
+
+QString format_pay_amount(const QString& amount, bool asterisk) {
+    if (amount.isEmpty())
+        return QString();
+    QString text = amount;
+    text.remove(QLatin1Char('$'));
+    text = normalize_amount(text);
+
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    QString dollars = point < 0 ? text : text.left(point);
+    const QString cents = fix_cents(point < 0 ? QString() : text.mid(point + 1));
+
+    const QLocale locale;
+    const QString group = locale.groupSeparator();
+    // Separators before the thousands and the millions only: digits above the millions stay
+    // together.
+    const qsizetype n = dollars.size();
+    if (n > 6)
+        dollars.insert(n - 6, group);
+    if (n > 3)
+        dollars.insert(dollars.size() - 3, group);
+
+    QString figures = dollars + locale.decimalPoint() + cents;
+    if (asterisk)
+        figures.prepend(QLatin1String("***"));
+    return figures;
+}
+
+// =============================================================================================
+// Amount in words
+// =============================================================================================
+
+namespace {
+
+const char* const unit_words[] = {"",     "ONE", "TWO",   "THREE", "FOUR",
+                                  "FIVE", "SIX", "SEVEN", "EIGHT", "NINE"};
+const char* const teen_words[] = {"TEN",     "ELEVEN",  "TWELVE",    "THIRTEEN", "FOURTEEN",
+                                  "FIFTEEN", "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
+const char* const tens_word_table[] = {"",      "",      "TWENTY",  "THIRTY", "FORTY",
+                                       "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY"};
+
+// The value of a digit character, or -1.
+int digit_value(QChar c) {
+    return is_ascii_digit(c) ? c.unicode() - '0' : -1;
+}
+
+// The dollar digits of a normalised amount text.
+QString dollar_part(const QString& normalised) {
+    const qsizetype point = normalised.indexOf(QLatin1Char('.'));
+    return point < 0 ? normalised : normalised.left(point);
+}
+
+// The dollars in words. The digits are walked from the left; the place p of a digit counts
+// from the right (1 units, 2 tens, 3 hundreds, ...). The groups of thousands, millions and
+// billions are each spoken as a hundreds digit and a two-digit pair, the pair followed by the
+// group's name; the skip flags tell the next lower place to stay silent when a place has
+// already spoken for it. Every walk leaves the flags cleared.
+QString dollar_words(const QString& digits) {
+    LedgerwickState& s = state();
+    s.skip_thousands_digit = false;
+    s.skip_hundreds_digit = false;
+    s.skip_tens_digit = false;
+    s.skip_units_digit = false;
+
+    const int length = static_cast<int>(digits.size());
+    auto digit_at = [&](int place) -> QString {
+        return place >= 1 && place <= length ? QString(digits[length - place])
+                                             : QStringLiteral("0");
+    };
+    auto all_zero = [&](int low, int high) {
+        for (int place = low; place <= high; ++place) {
+            if (digit_at(place) != QLatin1String("0"))
+                return false;
+        }
+        return true;
+    };
+    const QString zero = QStringLiteral("0");
+
+    QString words;
+    for (int place = length; place >= 1; --place) {
+        const QString digit = digit_at(place);
+        const QString next = digit_at(place - 1);
+        switch (place) {
+        case 12:
+        case 9:
+        case 6:
+            words += QLatin1Char(' ') + hundreds_words(digit);
+            break;
+        case 11:
+        case 8:
+        case 5: {
+            // The pair of this place and the next, then the group's name unless the whole
+            // group is zero.
+            words += digit != zero ? tens_words(digit + next) : ones_word(next);
+            if (!all_zero(place - 1, place + 1)) {
+                words += place == 11  ? QLatin1String(" BILLION ")
+                         : place == 8 ? QLatin1String(" MILLION ")
+                                      : QLatin1String(" THOUSAND ");
+            }
+            if (place == 5)
+                s.skip_thousands_digit = true;
+            break;
+        }
+        case 10:
+            // Spoken on its own only when it leads; otherwise the pair above spoke for it.
+            if (length == 10)
+                words += QLatin1Char(' ') + billion_words(digit);
+            break;
+        case 7:
+            if (length == 7)
+                words += QLatin1Char(' ') + million_words(digit);
+            break;
+        case 4:
+            if (!s.skip_thousands_digit) {
+                words += QLatin1Char(' ') + thousand_words(digit);
+                if (next == zero)
+                    s.skip_hundreds_digit = true;
+            }
+            s.skip_thousands_digit = false;
+            break;
+        case 3:
+            if (!s.skip_hundreds_digit)
+                words += QLatin1Char(' ') + hundreds_words(digit);
+            if (next == zero)
+                s.skip_tens_digit = true;
+            s.skip_hundreds_digit = false;
+            break;
+        case 2:
+            if (!s.skip_tens_digit && digit != zero) {
+                words += QLatin1Char(' ') + tens_words(digits.right(2));
+                s.skip_units_digit = true;
+            }
+            if (next == zero)
+                s.skip_units_digit = true;
+            s.skip_tens_digit = false;
+            break;
+        case 1:
+            if (!s.skip_units_digit)
+                words += QLatin1Char(' ') + ones_word(digits);
+            s.skip_units_digit = false;
+            break;
+        default:
+            break; // longer amounts are refused before the walk
+        }
+    }
+    return words;
+}
+
+} // namespace
+
+QString ones_word(const QString& text) {
+    if (text.isEmpty())
+        return QString();
+    const int d = digit_value(text.back());
+    return d > 0 ? QLatin1String(unit_words[d]) : QString();
+}
+
+QString tens_words(const QString& digits) {
+    if (digits.isEmpty())
+        return QString();
+    const int first = digit_value(digits[0]);
+    if (first == 1) {
+        const int second = digits.size() > 1 ? digit_value(digits[1]) : -1;
+        return second >= 0 ? QLatin1String(teen_words[second]) : QString();
+    }
+    if (first < 2)
+        return QString();
+    QString words = QLatin1String(tens_word_table[first]);
+    if (digits.size() > 1)
+        words += QLatin1Char(' ') + ones_word(digits.mid(1, 1));
+    return words;
+}
+
+QString hundreds_words(const QString& digit) {
+    const QString unit = ones_word(digit);
+    return unit.isEmpty() ? QString() : unit + QLatin1String(" HUNDRED ");
+}
+
+QString thousand_words(const QString& digit) {
+    const QString unit = ones_word(digit);
+    return unit.isEmpty() ? QString() : unit + QLatin1String(" THOUSAND");
+}
+
+QString million_words(const QString& digit) {
+    const QString unit = ones_word(digit);
+    return unit.isEmpty() ? QString() : unit + QLatin1String(" MILLION");
+}
+
+QString billion_words(const QString& digit) {
+    const QString unit = ones_word(digit);
+    return unit.isEmpty() ? QString() : unit + QLatin1String(" BILLION");
+}
+
+bool amount_too_large(const QString& amount) {
+    QString text = amount;
+    text.remove(QLatin1Char('$'));
+    return dollar_part(normalize_amount(text)).size() > max_dollar_digits;
+}
+
+QString asterisk_fill(const QString& line, std::optional<WrittenAmountBox> box) {
+    if (!box || !(box->font_size > 0) || !std::isfinite(box->width) ||
+        !std::isfinite(box->font_size))
+        return line;
+    const double fits = std::floor(std::trunc(box->width) / box->font_size);
+    if (!(fits > static_cast<double>(line.size())))
+        return line;
+    // A written-amount line is a few hundred characters at most; a larger count is a broken
+    // template, not a reason to allocate without bound.
+    const qsizetype n = static_cast<qsizetype>(std::min(fits, 4096.0));
+    QString filled = line;
+    if (n > filled.size())
+        filled.append(QString(n - filled.size(), QLatin1Char('*')));
+    return filled;
+}
+
+QString amount_in_words(const QString& amount, bool asterisk, std::optional<WrittenAmountBox> box) {
+    if (amount.isEmpty())
+        return QString();
+    // The words are made from the same normalised text as the figures, so the two always
+    // state the same amount.
+    QString text = amount;
+    text.remove(QLatin1Char('$'));
+    text = normalize_amount(text);
+    if (text.isEmpty())
+        return QString();
+    const QString dollars = dollar_part(text);
+    if (dollars.size() > max_dollar_digits)
+        throw LedgerwickError(QStringLiteral("Amount Too Large: %1").arg(amount));
+    const QString cents = fix_cents(text.mid(dollars.size() + 1));
+
+    const QString words = dollar_words(dollars);
+    QString line;
+    if (words == QLatin1String(" "))
+        line = cents + QLatin1String("/100");
+    else
+        line = words + QLatin1String(" and ") + cents + QLatin1String("/100");
+    return asterisk ? asterisk_fill(line, box) : line;
+}
+
+// =============================================================================================
+// Check numbers and dates
+// =============================================================================================
+
+namespace {
+
+QString two_digits(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// A date written with the letters "dd", "mm" and "yyyy"; any other character stands for
+// itself.
+QString write_date(const QDate& date, const QString& pattern) {
+    QString out;
+    qsizetype i = 0;
+    while (i < pattern.size()) {
+        if (pattern.mid(i, 4) == QLatin1String("yyyy")) {
+            out += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+            i += 4;
+        } else if (pattern.mid(i, 2) == QLatin1String("mm")) {
+            out += two_digits(date.month());
+            i += 2;
+        } else if (pattern.mid(i, 2) == QLatin1String("dd")) {
+            out += two_digits(date.day());
+            i += 2;
+        } else {
+            out += pattern[i];
+            ++i;
+        }
+    }
+    return out;
+}
+
+int strict_integer(const QString& part, const QString& whole) {
+    const std::optional<qint32> value = read_int32(part);
+    if (!value)
+        throw LedgerwickError(
+            QStringLiteral("'%1' is not a valid date: '%2' is not a valid integer value")
+                .arg(whole, part));
+    return *value;
+}
+
+QDate make_date(int year, int month, int day, const QString& whole) {
+    const QDate date(year, month, day);
+    if (year < 1 || year > 9999 || !date.isValid())
+        throw LedgerwickError(QStringLiteral("'%1' is not a valid date").arg(whole));
+    return date;
+}
+
+} // namespace
+
+qint32 to_int_or_zero(const QString& text) {
+    return read_int32(text).value_or(0);
+}
+
+QString increment_check_number(const QString& number_text) {
+    const qint64 next = qint64(to_int_or_zero(number_text)) + 1;
+    return QString::number(next);
+}
+
+void increment_check_number(QLineEdit& edit) {
+    edit.setText(increment_check_number(edit.text()));
+}
+
+QString format_check_number(qint32 number, int digits) {
+    QString s = QString::number(number);
+    if (digits > 0 && digits > s.size()) {
+        // Zeros go after a sign, so that the number keeps its meaning.
+        const qsizetype at = number < 0 ? 1 : 0;
+        s.insert(at, QString(digits - s.size(), QLatin1Char('0')));
+    }
+    return s;
+}
+
+void show_check_number(const QString& number_text, QLabel* multi, QLabel* single, QLabel* batch) {
+    for (QLabel* label : {multi, single, batch}) {
+        if (label)
+            label->setText(number_text);
+    }
+}
+
+int get_page_count(QString& pages_text) {
+    const int n = to_int_or_zero(pages_text);
+    if (n == 0) {
+        pages_text = QStringLiteral("1");
+        return 1;
+    }
+    return n;
+}
+
+int get_page_count(QLineEdit& edit) {
+    QString text = edit.text();
+    const int n = get_page_count(text);
+    if (text != edit.text())
+        edit.setText(text);
+    return n;
+}
+
+QString check_date_pattern(int date_format) {
+    switch (date_format) {
+    case day_first_format:
+        return QStringLiteral("dd-mm-yyyy");
+    case year_first_format:
+        return QStringLiteral("yyyy-mm-dd");
+    default:
+        return QStringLiteral("mm-dd-yyyy");
+    }
+}
+
+int date_format_of_radios(bool day_first, bool month_first, bool year_first) {
+    if (day_first)
+        return day_first_format;
+    if (month_first)
+        return month_first_format;
+    if (year_first)
+        return year_first_format;
+    return month_first_format;
+}
+
+int date_format_for_radio(int stored) {
+    return stored == day_first_format || stored == year_first_format ? stored : month_first_format;
+}
+
+QString format_date(int kind, const QDate& date, int date_format) {
+    if (!date.isValid())
+        return QString();
+    const QString pattern =
+        kind == check_date_kind ? check_date_pattern(date_format) : QStringLiteral("yyyy-mm-dd");
+    return write_date(date, pattern);
+}
+
+QString db_date_to_check_date(const QString& text, int date_format) {
+    if (text.isEmpty())
+        return QString();
+    const qsizetype first = text.indexOf(QLatin1Char('-'));
+    if (first < 0)
+        throw LedgerwickError(QStringLiteral("'%1' is not a valid date").arg(text));
+    const QString year = text.left(first);
+    const QString rest = text.mid(first + 1);
+    const qsizetype second = rest.indexOf(QLatin1Char('-'));
+    const QString month = second < 0 ? rest : rest.left(second);
+    const QString day = second < 0 ? QString() : rest.mid(second + 1);
+    const QDate date = make_date(strict_integer(year, text), strict_integer(month, text),
+                                 strict_integer(day, text), text);
+    return format_date(check_date_kind, date, date_format);
+}
+
+QDate parse_check_date(const QString& text, int date_format) {
+    const QStringList parts = text.split(QLatin1Char('-'));
+    if (parts.size() != 3)
+        throw LedgerwickError(QStringLiteral("'%1' is not a valid date in the form %2")
+                                  .arg(text, check_date_pattern(date_format)));
+    const int a = strict_integer(parts[0], text);
+    const int b = strict_integer(parts[1], text);
+    const int c = strict_integer(parts[2], text);
+    switch (date_format) {
+    case day_first_format:
+        return make_date(c, b, a, text);
+    case year_first_format:
+        return make_date(a, b, c, text);
+    default:
+        return make_date(c, a, b, text);
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Lists and names

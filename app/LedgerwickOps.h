@@ -1,10 +1,148 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
-#include <QStringList>
+#include <QtGlobal>
+
+#include <optional>
+#include <stdexcept>
 
 class QComboBox;
+class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
+
+// Operations of the check-printing application that take and return values. Each topic has
+// its own section below.
+
+// A text that cannot be converted (a date or a number that is not one). The message names the
+// text and what it should have been.
+class LedgerwickError : public std::runtime_error {
+public:
+    explicit LedgerwickError(const QString& message);
+    QString message() const;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Amounts and figures
+//
+// Amounts pass through the program as normalised amount text: empty, or decimal digits, "."
+// and exactly two digits (1234.50), without sign, currency symbol or separator. It is written
+// and read with locale-free code; only the figures printed on a check and the amounts the user
+// types use the separators of the user's locale (QLocale()).
+// ---------------------------------------------------------------------------------------------
+
+// Sets the decimal separator of the shared number format to "."; called once at start-up.
+void set_decimal_point();
+
+// Free text (typed, read from a CSV file or from the payee file) to normalised amount text:
+// the user's decimal separator becomes ".", separators, signs, currency symbols and letters
+// go, and the value is rounded to cents, halves away from zero. Text without any digit or
+// point gives the empty text; text that is not one number gives 0.00.
+QString normalize_amount(const QString& amount);
+
+// Cents text to exactly two characters: "" -> "00", "5" -> "50", "567" -> "56" (cut, never
+// rounded).
+QString fix_cents(const QString& cents);
+
+// The figures of a check: the normalised amount with the user's thousands separators placed
+// before the last three and the last six dollar digits, the user's decimal separator and two
+// cent digits; "***" in front when `asterisk` is set. The empty text stays empty.
+QString format_pay_amount(const QString& amount, bool asterisk);
+
+// ---------------------------------------------------------------------------------------------
+// Amount in words
+// ---------------------------------------------------------------------------------------------
+
+// The largest amount a check can carry in words: 999,999,999,999.99.
+constexpr int max_dollar_digits = 12;
+
+// True when the amount, once normalised, has more dollar digits than can be written in words.
+// Printing refuses such an amount ("Amount Too Large") so that words and figures never differ.
+bool amount_too_large(const QString& amount);
+
+// Word pieces. Each takes digits as text and returns the upper-case words, with the blanks the
+// written amount is built from.
+QString ones_word(const QString& text);       // unit word of the last character, "" for 0
+QString tens_words(const QString& digits);    // two digits: "TWENTY FIVE", "NINETEEN", "" for 0x
+QString hundreds_words(const QString& digit); // "FIVE HUNDRED " (trailing blank)
+QString thousand_words(const QString& digit); // "FIVE THOUSAND"
+QString million_words(const QString& digit);  // "FIVE MILLION"
+QString billion_words(const QString& digit);  // "FIVE BILLION"
+
+// Size of the template's "WrittenAmount" text object, which the asterisk fill measures.
+struct WrittenAmountBox {
+    double width = 0.0;
+    double font_size = 0.0;
+};
+
+// The written-amount line: the dollars in words, " and ", the cents and "/100" (only the cents
+// and "/100" for less than one dollar). With `asterisk` set and a box given, "*" is appended
+// until the line holds as many characters as the box fits (its width, cut to a whole number,
+// divided by its font size); without a box or with a font size of 0 nothing is appended.
+// The empty text stays empty. Throws LedgerwickError for an amount_too_large amount.
+QString amount_in_words(const QString& amount, bool asterisk,
+                        std::optional<WrittenAmountBox> box = std::nullopt);
+
+// The asterisk fill alone: `line` lengthened with "*" to the number of characters the box fits.
+QString asterisk_fill(const QString& line, std::optional<WrittenAmountBox> box);
+
+// ---------------------------------------------------------------------------------------------
+// Check numbers and dates
+// ---------------------------------------------------------------------------------------------
+
+// The text as a signed 32-bit integer (leading blanks and a sign allowed, nothing after the
+// digits); 0 when it is not one.
+qint32 to_int_or_zero(const QString& text);
+
+// The next check number's text after one more check: to_int_or_zero of the text, plus one.
+QString increment_check_number(const QString& number_text);
+// The same on an edit (the next check number edit).
+void increment_check_number(QLineEdit& edit);
+
+// The number with leading zeros up to `digits` digits; never cut; digits 0 adds nothing.
+QString format_check_number(qint32 number, int digits);
+
+// Shows the next number's text, unpadded, in the three "Check#" labels (null labels are
+// skipped).
+void show_check_number(const QString& number_text, QLabel* multi, QLabel* single, QLabel* batch);
+
+// Number of blank-check pages from the page-count text: 0 or no integer gives 1 and sets the
+// text to "1"; any other value, negative included, is returned as it is.
+int get_page_count(QString& pages_text);
+// The same on the page-count edit (its text is only written when it becomes "1").
+int get_page_count(QLineEdit& edit);
+
+// Date kinds of format_date.
+constexpr int register_date_kind = 0; // "yyyy-mm-dd", for the register, filters, file names
+constexpr int check_date_kind = 1;    // the check date format the user chose
+
+// Check date formats, numbered as the three radios and the settings file number them.
+constexpr int day_first_format = 1;   // "dd-mm-yyyy"
+constexpr int month_first_format = 2; // "mm-dd-yyyy", also for any other number
+constexpr int year_first_format = 3;  // "yyyy-mm-dd"
+
+// The pattern of a check date format ("dd", "mm", "yyyy" and "-").
+QString check_date_pattern(int date_format);
+// The format number of the radios' states: the first checked of day, month, year; 2 if none.
+int date_format_of_radios(bool day_first, bool month_first, bool year_first);
+// The radio a stored format number turns on: 1 and 3 as they are, every other number 2.
+int date_format_for_radio(int stored);
+
+// A date in the register form (kind 0, and every kind but 1) or in the check form of
+// `date_format` (kind 1). Written by our own code, never by the locale; an invalid date gives
+// the empty text.
+QString format_date(int kind, const QDate& date, int date_format);
+
+// A register date "yyyy-mm-dd" (parts need no leading zeros) in the check form of
+// `date_format`. The empty text stays empty; anything that is not a date throws
+// LedgerwickError.
+QString db_date_to_check_date(const QString& text, int date_format);
+
+// A check date written in `date_format` back to a date; the inverse of format_date of kind 1.
+// A missing or extra part, a part that is not an integer or an impossible date throws
+// LedgerwickError.
+QDate parse_check_date(const QString& text, int date_format);
 
 // ---------------------------------------------------------------------------------------------
 // Lists and names
