@@ -1,7 +1,13 @@
 #include "CustomVars.h"
 
+#include "LedgerwickOps.h"
 #include "LedgerwickTypes.h"
+#include "MainUnit.h"
+#include "MymessageFMX.h"
 #include "ui_CustomVars.h"
+#include "ui_MainUnit.h"
+
+#include "ini/IniFile.h"
 
 TVarForm* VarForm = nullptr;
 
@@ -11,6 +17,16 @@ TVarForm::TVarForm(QWidget* parent) : QDialog(parent), ui(new Ui::TVarForm) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
+    for (int n = 1; n <= 8; ++n) {
+        for (const QString& name : {QString("Edit%1").arg(n), QString("CustomEdit%1").arg(n)})
+            connect(findChild<QLineEdit*>(name), &QLineEdit::textChanged, this,
+                    [this] { CustomEdit1ChangeTracking(); });
+        findChild<QLineEdit*>(QString("CustomEdit%1").arg(n))->setProperty("Tag", n);
+    }
+    connect(ui->SaveCustomButton, &QPushButton::clicked, this, [this] {
+        SaveCustomButtonClick();
+        done(mrOk); // the button closes the dialog whatever its handler did
+    });
 }
 
 TVarForm::~TVarForm() {
@@ -19,4 +35,41 @@ TVarForm::~TVarForm() {
 
 void TVarForm::FormCreate() {
     setStyleSheet(windows_style_book());
+    load_custom_items(get_current_payee());
+}
+
+void TVarForm::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TVarForm::FormActivate() {
+    ui->Label1->setText("Custom Items For\n" + get_current_payee());
+    apply_global_field_names();
+    ui->CustomEdit1->setFocus();
+    ui->CustomEdit1->selectAll();
+}
+
+void TVarForm::CustomEdit1ChangeTracking() {
+    state().custom_items_changed = true;
+}
+
+void TVarForm::SaveCustomButtonClick() {
+    LedgerwickState& s = state();
+    apply_global_field_names();
+    if (!s.custom_items_changed)
+        return;
+    const QString payee = MainForm->ui->PayeeCombo->currentText();
+    if (payee.isEmpty() || !payee_name_can_be_stored(payee))
+        return;
+    IniFile ini(payee_file_path());
+    for (int n = 1; n <= 8; ++n)
+        ini.write_string(payee, QString("Custom%1").arg(n),
+                         findChild<QLineEdit*>(QString("CustomEdit%1").arg(n))->text());
+    for (int n = 1; n <= 8; ++n)
+        ini.write_string(payee, QString("Customfield%1").arg(n),
+                         findChild<QLineEdit*>(QString("Edit%1").arg(n))->text());
+    apply_global_field_names();
+    s.custom_items_changed = false;
 }

@@ -14,8 +14,14 @@ public:
     ~TVarForm() override;
 
     void FormCreate();
+    void FormActivate();
+    void SaveCustomButtonClick();
+    void CustomEdit1ChangeTracking();
 
     Ui::TVarForm* ui;
+
+protected:
+    void changeEvent(QEvent* event) override;
 };
 
 extern TVarForm* VarForm;

@@ -1,9 +1,26 @@
 #include "EditPayee.h"
 
+#include "LedgerwickOps.h"
 #include "LedgerwickTypes.h"
+#include "MainUnit.h"
 #include "ui_EditPayee.h"
+#include "ui_MainUnit.h"
+
+#include <QSignalBlocker>
 
 TEditPayeeForm* EditPayeeForm = nullptr;
+
+namespace {
+
+// The first item equal to name without regard to case, or -1.
+int index_ignoring_case(const QComboBox* combo, const QString& name) {
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
 
 TEditPayeeForm::TEditPayeeForm(QWidget* parent) : QDialog(parent), ui(new Ui::TEditPayeeForm) {
     ui->setupUi(this);
@@ -11,7 +28,9 @@ TEditPayeeForm::TEditPayeeForm(QWidget* parent) : QDialog(parent), ui(new Ui::TE
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    connect(ui->CloseButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(ui->AddButton, &QPushButton::clicked, this, [this] { AddButtonClick(); });
+    connect(ui->DeleteButton, &QPushButton::clicked, this, [this] { DeleteButtonClick(); });
+    connect(ui->CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });
 }
 
 TEditPayeeForm::~TEditPayeeForm() {
@@ -20,4 +39,57 @@ TEditPayeeForm::~TEditPayeeForm() {
 
 void TEditPayeeForm::FormCreate() {
     setStyleSheet(windows_style_book());
+    load_payee_list();
+}
+
+void TEditPayeeForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    ui->AddPayeeEdit->setFocus();
+}
+
+void TEditPayeeForm::AddButtonClick() {
+    const QString name = ui->AddPayeeEdit->text();
+    // A name that cannot be stored is refused before anything is touched.
+    if (!name.isEmpty() && !payee_name_can_be_stored(name))
+        return;
+    clear_payee_fields();
+    save_payee(name);
+    ui->AddPayeeEdit->clear();
+    load_payee_list();
+    ui->DeletePayeeCombo->setCurrentIndex(index_ignoring_case(ui->DeletePayeeCombo, name));
+}
+
+void TEditPayeeForm::DeleteButtonClick() {
+    const int chosen = ui->DeletePayeeCombo->currentIndex();
+    if (chosen < 0)
+        return;
+    const QString name = ui->DeletePayeeCombo->itemText(chosen);
+    delete_payee(name);
+    ui->DeletePayeeCombo->removeItem(chosen);
+    ui->DeletePayeeCombo->setCurrentIndex(-1);
+
+    QComboBox* payees = MainForm->ui->PayeeCombo;
+    const int index = index_ignoring_case(payees, name);
+    if (index < 0)
+        return;
+    {
+        // Taking the item out of the list is no choice of the user's.
+        const QSignalBlocker blocker(payees);
+        const QString text = payees->currentText();
+        payees->removeItem(index);
+        payees->setCurrentIndex(-1);
+        payees->setEditText(text);
+    }
+    clear_payee_fields();
+    // Emptying the fields marked the payee as changed; choosing the next payee must not save
+    // those empty fields under the deleted payee's name and bring its section back.
+    state().payee_changed = false;
+    if (payees->count() > 0) {
+        payees->setCurrentIndex(0);
+        load_payee(payees->itemText(0));
+    }
+}
+
+void TEditPayeeForm::CloseButtonClick() {
+    close();
 }

@@ -14,8 +14,14 @@ public:
     ~TEditPayeeForm() override;
 
     void FormCreate();
+    void AddButtonClick();
+    void DeleteButtonClick();
+    void CloseButtonClick();
 
     Ui::TEditPayeeForm* ui;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 extern TEditPayeeForm* EditPayeeForm;

@@ -1,12 +1,15 @@
 #include "LedgerwickOps.h"
 
+#include "CustomVars.h"
+#include "EditPayee.h"
 #include "ExportUnit3.h"
-#include "LedgerwickOpsSettings.h"
 #include "LedgerwickTypes.h"
 #include "MCPARSER.h"
 #include "MainUnit.h"
 #include "MymessageFMX.h"
 #include "ini/IniFile.h"
+#include "ui_CustomVars.h"
+#include "ui_EditPayee.h"
 #include "ui_ExportUnit3.h"
 #include "ui_MainUnit.h"
 
@@ -15,6 +18,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QSignalBlocker>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -622,6 +627,35 @@ QString get_combo_text(QComboBox* combo) {
 // ---------------------------------------------------------------------------------------------
 // Settings file
 
+QStringList memo_lines(const QString& text) {
+    if (text.isEmpty())
+        return {};
+    static const QRegularExpression line_break(QStringLiteral("\r\n|\r|\n"));
+    return text.split(line_break);
+}
+
+QString lines_to_semicolons(const QStringList& lines) {
+    QString result;
+    for (const QString& line : lines)
+        result += line + QLatin1Char(';');
+    return result;
+}
+
+QString semicolons_to_lines(const QString& text) {
+    QString joined;
+    for (const QString& piece : text.split(QLatin1Char(';')))
+        joined += piece + QStringLiteral("\r\n");
+    // Only control characters and the blank go, not every Unicode space as QString::trimmed
+    // would take.
+    qsizetype start = 0;
+    qsizetype end = joined.size();
+    while (start < end && joined[start].unicode() <= 32)
+        ++start;
+    while (end > start && joined[end - 1].unicode() <= 32)
+        --end;
+    return joined.mid(start, end - start);
+}
+
 QString settings_file_path() {
     return state().data_folder + "Ledgerwick.ini";
 }
@@ -726,6 +760,7 @@ void load_account(const QString& account) {
     ui->AsterickCheckBox->setChecked(ini.read_bool(section, "UseAsterisk", false));
     ui->NumBatchChecksOnPage->setValue(ini.read_integer(section, "BatchChecksOnPage", 1));
     ui->NumBlankChecksSpinBox->setValue(ini.read_integer(section, "NumBlankChecksOnPage", 3));
+    load_custom_items(get_current_payee());
     ui->NumberOfPagesEdit->setText("1");
     s.account_changed = false;
     show_template_name();
@@ -868,6 +903,253 @@ QString get_export_account() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Payees
+
+QString payee_file_path() {
+    return state().data_folder + "Payees.ini";
+}
+
+QString payee_name_problem(const QString& name) {
+    if (same_list_text(name, kGlobalSection))
+        return "\"Ledgerwick\" is the name of the payee file's own section. Please choose another "
+               "payee name.";
+    if (name.contains('[') || name.contains(']') || name.contains('\n') || name.contains('\r'))
+        return "A payee name cannot hold \"[\", \"]\" or a line break. Please choose another "
+               "payee name.";
+    return {};
+}
+
+bool payee_name_can_be_stored(const QString& name) {
+    const QString problem = payee_name_problem(name);
+    if (problem.isEmpty())
+        return true;
+    show_app_message("Invalid Payee Name", problem, 0);
+    return false;
+}
+
+QStringList payee_names_from_sections(const QStringList& sections) {
+    return account_names_from_sections(sections);
+}
+
+namespace {
+
+void show_payee_file_missing() {
+    show_message_box("File Not Found", payee_file_path(), 0, QString());
+}
+
+} // namespace
+
+void set_payee_list_items(QComboBox* combo, const QStringList& names) {
+    // Filling a list is no choice of the user's: no change event, nothing chosen, and an
+    // editable list keeps the text it showed.
+    const QSignalBlocker blocker(combo);
+    const QString text = combo->currentText();
+    combo->clear();
+    combo->addItems(names);
+    combo->setCurrentIndex(-1);
+    if (combo->isEditable())
+        combo->setEditText(text);
+}
+
+int selected_payee_index() {
+    const QComboBox* combo = MainForm->ui->PayeeCombo;
+    const int index = combo->currentIndex();
+    return index >= 0 && combo->itemText(index) == combo->currentText() ? index : -1;
+}
+
+void set_payee_text(const QString& name) {
+    QComboBox* combo = MainForm->ui->PayeeCombo;
+    const int index = combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        combo->setCurrentIndex(index);
+    if (combo->currentText() != name)
+        combo->setEditText(name);
+}
+
+void load_payee_list() {
+    LedgerwickState& s = state();
+    if (s.loading)
+        return;
+    QComboBox* payees = MainForm->ui->PayeeCombo;
+    QComboBox* deleteList = EditPayeeForm ? EditPayeeForm->ui->DeletePayeeCombo : nullptr;
+    set_payee_list_items(payees, {});
+    if (deleteList)
+        set_payee_list_items(deleteList, {});
+    if (!QFileInfo::exists(payee_file_path()))
+        return;
+    const IniFile ini(payee_file_path());
+    const QString last = ini.read_string(kGlobalSection, "LastPayee");
+    const QStringList sections = ini.section_names();
+    if (sections.isEmpty())
+        return;
+    const QStringList names = payee_names_from_sections(sections);
+    set_payee_list_items(payees, names);
+    if (deleteList)
+        set_payee_list_items(deleteList, names);
+    load_payee(last);
+}
+
+void clear_payee_fields() {
+    Ui::TMainForm* ui = MainForm->ui;
+    {
+        const QSignalBlocker blocker(ui->PayeeCombo);
+        ui->PayeeCombo->setCurrentIndex(-1);
+    }
+    state().payee_changed = false;
+    ui->PayeeCombo->setEditText(QString());
+    ui->AmountEdit->clear();
+    ui->PayeeMemoEdit->clear();
+}
+
+void save_payee(const QString& name) {
+    if (name.isEmpty() || !payee_name_can_be_stored(name))
+        return;
+    Ui::TMainForm* ui = MainForm->ui;
+    state().payee_changed = false;
+    IniFile ini(payee_file_path());
+    ini.write_string(name, "Amount", normalize_amount(ui->AmountEdit->text()));
+    ini.write_string(name, "Memo", memo_to_semicolons(ui->PayeeMemoEdit));
+    ini.write_string(kGlobalSection, "LastPayee", name);
+}
+
+void load_payee(const QString& name) {
+    LedgerwickState& s = state();
+    if (s.loading)
+        return;
+    if (!QFileInfo::exists(payee_file_path())) {
+        show_payee_file_missing();
+        return;
+    }
+    s.current_payee = name;
+    if (name.isEmpty()) {
+        clear_payee_fields();
+        return;
+    }
+    Ui::TMainForm* ui = MainForm->ui;
+    s.payee_changed = false;
+    s.loading = true;
+    set_payee_text(name);
+    s.loading = false;
+    const IniFile ini(payee_file_path());
+    ui->AmountEdit->setText(normalize_amount(ini.read_string(name, "Amount")));
+    set_memo_from_semicolons(ui->PayeeMemoEdit, ini.read_string(name, "Memo"));
+    load_custom_items(name);
+}
+
+void delete_payee(const QString& name) {
+    if (name.isEmpty())
+        return;
+    if (!QFileInfo::exists(payee_file_path())) {
+        show_payee_file_missing();
+        return;
+    }
+    IniFile(payee_file_path()).erase_section(name);
+    state().payee_changed = false;
+}
+
+QString get_current_payee() {
+    const int index = selected_payee_index();
+    return index >= 0 ? MainForm->ui->PayeeCombo->itemText(index) : QStringLiteral("Default");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Custom items and variable names
+
+namespace {
+
+QLineEdit* field_name_edit(int n) {
+    return VarForm->findChild<QLineEdit*>(QString("Edit%1").arg(n));
+}
+
+QLineEdit* custom_value_edit(int n) {
+    return VarForm->findChild<QLineEdit*>(QString("CustomEdit%1").arg(n));
+}
+
+bool is_ascii_letter_or_digit(QChar c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+} // namespace
+
+QString field_name_candidate(const QString& text) {
+    QString candidate = text;
+    for (QChar& c : candidate)
+        if (!is_ascii_letter_or_digit(c))
+            c = '_';
+    if (candidate.endsWith('_'))
+        candidate.chop(1);
+    return candidate;
+}
+
+void load_custom_items(const QString& payee) {
+    const IniFile ini(payee_file_path());
+    if (!VarForm)
+        return;
+    for (int n = 1; n <= 8; ++n)
+        custom_value_edit(n)->setText(ini.read_string(payee, QString("Custom%1").arg(n)));
+    for (int n = 1; n <= 8; ++n)
+        field_name_edit(n)->setText(
+            ini.read_string(payee, QString("CustomField%1").arg(n), QString("Custom%1").arg(n)));
+    apply_global_field_names();
+}
+
+void apply_global_field_names() {
+    if (!VarForm)
+        return;
+    for (int n = 1; n <= 8; ++n) {
+        const QString global = state().global_field_names(n);
+        if (!global.isEmpty())
+            field_name_edit(n)->setText(global);
+    }
+}
+
+QString sanitize_field_name(int n, const QString& text) {
+    LedgerwickState& s = state();
+    QString candidate = field_name_candidate(text);
+    if (is_duplicate_field_name(candidate)) {
+        if (!s.duplicate_name_reported) {
+            s.duplicate_name_reported = true;
+            show_message_box("Duplicate variable name", candidate, 0, QString());
+        }
+        candidate.clear();
+    }
+    return candidate.isEmpty() ? QString("Custom%1").arg(n) : candidate;
+}
+
+bool is_duplicate_field_name(const QString& name) {
+    for (int n = 1; n <= 8; ++n) {
+        const QString held = get_custom_field_name(n);
+        if (held.compare(name, Qt::CaseInsensitive) == 0)
+            return held != name;
+    }
+    return false;
+}
+
+QString get_custom_field_name(int n) {
+    return state().batch_rows[1].Customfieldname(n);
+}
+
+void refresh_custom_field_names() {
+    LedgerwickState& s = state();
+    // Outside a longer run, each computation is a run of its own.
+    if (s.custom_name_run_depth == 0)
+        s.duplicate_name_reported = false;
+    for (int n = 1; n <= 8; ++n) {
+        const QString text = VarForm ? field_name_edit(n)->text() : QString();
+        s.batch_rows[1].Customfieldname(n) = sanitize_field_name(n, text);
+    }
+}
+
+CustomNameRun::CustomNameRun() {
+    if (state().custom_name_run_depth++ == 0)
+        state().duplicate_name_reported = false;
+}
+
+CustomNameRun::~CustomNameRun() {
+    --state().custom_name_run_depth;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Templates
 
 void get_template_name(int kind, QString& name) {
@@ -905,4 +1187,6 @@ void load_printer_list() {
         return;
     }
     MainForm->ui->PrinterDropdown->addItems(printers);
+    // The entry is chosen from the settings later; none until then.
+    MainForm->ui->PrinterDropdown->setCurrentIndex(-1);
 }

@@ -159,6 +159,22 @@ QString get_combo_text(QComboBox* combo);
 // ---------------------------------------------------------------------------------------------
 // Settings file
 
+// Multi-line values (the account's name and bank info, the payee's memo) are stored on one line
+// of the settings and payee files, each line of the memo followed by ";". Nothing is escaped:
+// a ";" typed inside a line comes back as a line break.
+
+// The lines of a memo's plain text: none for an empty text, else the text split at every line
+// break (LF, CR LF or CR).
+QStringList memo_lines(const QString& text);
+
+// Every line, in order, each followed by ";": First, Second gives "First;Second;"; an empty
+// line gives an empty piece; no lines give an empty text.
+QString lines_to_semicolons(const QStringList& lines);
+
+// The text split at every ";" (empty pieces included), each piece followed by CR LF, and then
+// every character from code 0 to 32 removed from the start and the end of the whole result.
+QString semicolons_to_lines(const QString& text);
+
 // The name of the settings file's global section, which is never an account or a payee.
 inline const QString kGlobalSection = QStringLiteral("Ledgerwick");
 
@@ -197,6 +213,55 @@ int neighbour_after_delete(int deleted, int count);
 void load_account_list();
 QString get_current_account();
 QString get_export_account();
+
+// ---------------------------------------------------------------------------------------------
+// Payees
+
+QString payee_file_path();
+// Why a payee name cannot be written to the payee file (empty text: it can). The global
+// section's name would overwrite the last-payee record, and "[", "]" or a line break would
+// break the file.
+QString payee_name_problem(const QString& name);
+// Shows the problem of a payee name that cannot be stored; true when the name is fine.
+bool payee_name_can_be_stored(const QString& name);
+// Payee names from the payee file's sections: all of them in file order, but the global one.
+QStringList payee_names_from_sections(const QStringList& sections);
+
+void load_payee_list();
+void clear_payee_fields();
+void save_payee(const QString& name);
+void load_payee(const QString& name);
+void delete_payee(const QString& name);
+QString get_current_payee();
+// The index of the payee box's item that its text shows, or -1 when the text is typed.
+int selected_payee_index();
+// Sets the payee box's text, choosing the item of that name when there is one.
+void set_payee_text(const QString& name);
+// Replaces the items of a list and leaves no item chosen, the text as it was.
+void set_payee_list_items(QComboBox* combo, const QStringList& names);
+
+// ---------------------------------------------------------------------------------------------
+// Custom items and variable names
+
+// The report-variable candidate for a field name: every character but ASCII letters and digits
+// becomes "_", and one trailing "_" is dropped.
+QString field_name_candidate(const QString& text);
+void load_custom_items(const QString& payee);
+void apply_global_field_names();
+QString sanitize_field_name(int n, const QString& text);
+bool is_duplicate_field_name(const QString& name);
+QString get_custom_field_name(int n);
+void refresh_custom_field_names();
+
+// While one lives, the names of the custom items are computed for one run (a batch of many
+// pages and lines), so a duplicate name is reported once for the whole run.
+class CustomNameRun {
+public:
+    CustomNameRun();
+    ~CustomNameRun();
+    CustomNameRun(const CustomNameRun&) = delete;
+    CustomNameRun& operator=(const CustomNameRun&) = delete;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Templates

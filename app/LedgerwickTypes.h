@@ -71,6 +71,9 @@ struct LedgerwickState {
     bool payee_changed = false;
     bool settings_changed = false;
     bool custom_items_changed = false;
+    // A duplicate custom variable name is reported once per print or batch run.
+    bool duplicate_name_reported = false;
+    int custom_name_run_depth = 0;
     bool show_print_dialog_once = true;
     bool pdf_mode = false;
     bool skip_thousands_digit = false;

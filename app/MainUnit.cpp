@@ -2,6 +2,8 @@
 
 #include "AboutUnit.h"
 #include "AddAccountUnit.h"
+#include "CustomVars.h"
+#include "EditPayee.h"
 #include "ExportUnit3.h"
 #include "Help1Unit.h"
 #include "LedgerwickOps.h"
@@ -70,6 +72,16 @@ void TMainForm::wire_handlers() {
     connect(ui->DayFirstRadio, &QRadioButton::toggled, this, [this] { DayFirstRadioChange(); });
     connect(ui->YearFirstRadio, &QRadioButton::toggled, this, [this] { YearFirstRadioChange(); });
 
+    connect(ui->AccountCheckNumEdit, &QLineEdit::textChanged, this,
+            [this] { AccountCheckNumEditChange(); });
+
+    connect(ui->PayeeCombo, &QComboBox::currentTextChanged, this, [this] { PayeeComboChange(); });
+    connect(ui->AmountEdit, &QLineEdit::textChanged, this, [this] { AmountEditChangeTracking(); });
+    connect(ui->PayeeMemoEdit, &QPlainTextEdit::textChanged, this,
+            [this] { PayeeMemoEditChangeTracking(); });
+    connect(ui->Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(ui->CustomButton, &QPushButton::clicked, this, [this] { CustomButtonClick(); });
+
     connect(ui->AddAccountButton, &QPushButton::clicked, this, [this] { AddAccountButtonClick(); });
     connect(ui->DeleteAccountButton, &QPushButton::clicked, this,
             [this] { DeleteAccountButtonClick(); });
@@ -92,6 +104,7 @@ void TMainForm::FormCreate() {
     s.data_folder = init_app_identity();
     for (int i = 0; i < ui->TabControl1->count(); ++i)
         ui->TabControl1->widget(i)->setProperty("Tag", i);
+    set_decimal_point();
     ui->DateEdit->setDateTime(QDateTime::currentDateTime());
     s.loading = false;
 
@@ -154,6 +167,8 @@ void TMainForm::TabControl1Change() {
     LedgerwickState& s = state();
     if (s.account_changed)
         save_account(get_current_account());
+    if (s.payee_changed)
+        save_payee(ui->PayeeCombo->currentText());
     show_template_name();
 }
 
@@ -161,6 +176,8 @@ void TMainForm::FormClose() {
     LedgerwickState& s = state();
     if (s.account_changed && ui->AccountCombo->currentIndex() >= 0)
         save_account(get_combo_text(ui->AccountCombo));
+    if (s.payee_changed)
+        save_payee(ui->PayeeCombo->currentText());
     if (s.settings_changed)
         save_settings();
 }
@@ -244,6 +261,38 @@ void TMainForm::DeleteAccountButtonClick() {
     }
     IniFile(settings_file_path()).erase_section(name);
     show_template_name();
+}
+
+void TMainForm::AccountCheckNumEditChange() {
+    show_check_number(ui->AccountCheckNumEdit->text(), ui->MultiCheckNumLabel,
+                      ui->SingleCheckNumLabel, ui->BatchCheckNumLabel);
+}
+
+void TMainForm::PayeeComboChange() {
+    LedgerwickState& s = state();
+    // The amount and memo shown still belong to the payee loaded before.
+    if (s.payee_changed)
+        save_payee(s.current_payee);
+    const int selected = selected_payee_index();
+    if (selected >= 0)
+        load_payee(ui->PayeeCombo->itemText(selected));
+    s.payee_changed = true;
+}
+
+void TMainForm::AmountEditChangeTracking() {
+    state().payee_changed = true;
+}
+
+void TMainForm::PayeeMemoEditChangeTracking() {
+    state().payee_changed = true;
+}
+
+void TMainForm::Button2Click() {
+    EditPayeeForm->exec();
+}
+
+void TMainForm::CustomButtonClick() {
+    VarForm->exec();
 }
 
 void TMainForm::PrintDialogCheckBoxClick() {

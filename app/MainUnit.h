@@ -34,6 +34,14 @@ public:
     void DayFirstRadioChange();
     void YearFirstRadioChange();
     void MultiTemplateComboChange();
+    void AccountCheckNumEditChange();
+
+    // Payees and custom items
+    void PayeeComboChange();
+    void AmountEditChangeTracking();
+    void PayeeMemoEditChangeTracking();
+    void Button2Click();
+    void CustomButtonClick();
 
     void add_system_menu_items(const QString& options);
     void hook_main_window_proc();

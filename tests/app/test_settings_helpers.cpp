@@ -1,5 +1,5 @@
 // How a memo becomes one value of the settings and payee files and back.
-#include "LedgerwickOpsSettings.h"
+#include "LedgerwickOps.h"
 #include "TestSupport.h"
 
 #include <QApplication>
