@@ -164,7 +164,9 @@ void configure(QFileDialog& dialog, const FileDialogSetup& setup) {
         dialog.setWindowTitle(setup.title);
     dialog.setNameFilters(qt_name_filters(setup.filter));
     dialog.setDefaultSuffix(dialog_default_suffix(setup.default_ext));
-    dialog.setDirectory(setup.folder);
+    // No folder: the dialog's own start folder (the last one used, else the current one).
+    if (!setup.folder.isEmpty())
+        dialog.setDirectory(setup.folder);
     if (!setup.file_name.isEmpty())
         dialog.selectFile(setup.file_name);
 }

@@ -124,7 +124,9 @@ TMy::TMy(Mode mode, QWidget* owner) : QDialog(owner), ui(new Ui::TMy), m_mode(mo
     FormCreate();
 }
 
-TMy::~TMy() { delete ui; }
+TMy::~TMy() {
+    delete ui;
+}
 
 void TMy::FormCreate() {
     ui->ImageStop->hide();
@@ -137,7 +139,9 @@ void TMy::FormCreate() {
     ui->Edit1->setVisible(m_mode == Mode::Line);
 }
 
-QColor TMy::TextColor() const { return ui->TitleLabel->palette().color(QPalette::WindowText); }
+QColor TMy::TextColor() const {
+    return ui->TitleLabel->palette().color(QPalette::WindowText);
+}
 
 void TMy::setTextColor(const QColor& color) {
     for (QLabel* l : {ui->TitleLabel, ui->BodyLabel}) {
@@ -148,10 +152,10 @@ void TMy::setTextColor(const QColor& color) {
 }
 
 void TMy::hide_buttons_and_pictures() {
-    for (QWidget* w : {static_cast<QWidget*>(ui->Button1), static_cast<QWidget*>(ui->Button2),
-                       static_cast<QWidget*>(ui->Button3), static_cast<QWidget*>(ui->ImageWarning),
-                       static_cast<QWidget*>(ui->ImageStop),
-                       static_cast<QWidget*>(ui->ImageQuestion)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui->Button1), static_cast<QWidget*>(ui->Button2),
+          static_cast<QWidget*>(ui->Button3), static_cast<QWidget*>(ui->ImageWarning),
+          static_cast<QWidget*>(ui->ImageStop), static_cast<QWidget*>(ui->ImageQuestion)})
         w->hide();
 }
 
@@ -216,7 +220,9 @@ int TMy::run_input(const QString& title) {
     return run_modal();
 }
 
-QString TMy::edit_text() const { return ui->Edit1->text(); }
+QString TMy::edit_text() const {
+    return ui->Edit1->text();
+}
 
 QStringList TMy::memo_lines() const {
     // Line-list semantics: an empty memo holds no line, a final line break starts none.
@@ -237,12 +243,14 @@ void TMy::changeEvent(QEvent* event) {
 void TMy::FormActivate() {
     // A hidden control takes no focus, so the focus then stays where it was.
     QWidget* target = ui->TitleLabel->text() == "Memo" ? static_cast<QWidget*>(ui->Memo1)
-                                                      : static_cast<QWidget*>(ui->Edit1);
+                                                       : static_cast<QWidget*>(ui->Edit1);
     if (target->isVisible())
         target->setFocus();
 }
 
-void TMy::reject() { done(mrCancel); }
+void TMy::reject() {
+    done(mrCancel);
+}
 
 int TMy::run_modal() {
     ui->TitleLabel->resize(ui->TitleLabel->width(), 37);
@@ -336,14 +344,22 @@ int input_memo_box(const QString& title, const QString& text, QStringList& lines
     return result;
 }
 
-void BoxSeam::arm() { seam().armed = true; }
+void BoxSeam::arm() {
+    seam().armed = true;
+}
 void BoxSeam::disarm() {
     seam().armed = false;
     seam().answers.clear();
 }
-bool BoxSeam::armed() { return seam().armed; }
-void BoxSeam::push(const BoxAnswer& answer) { seam().answers.enqueue(answer); }
-QList<ShownBox>& BoxSeam::shown() { return seam().shown; }
+bool BoxSeam::armed() {
+    return seam().armed;
+}
+void BoxSeam::push(const BoxAnswer& answer) {
+    seam().answers.enqueue(answer);
+}
+QList<ShownBox>& BoxSeam::shown() {
+    return seam().shown;
+}
 void BoxSeam::clear() {
     seam().answers.clear();
     seam().shown.clear();

@@ -76,8 +76,8 @@ int input_memo_box(const QString& title, const QString& text, QStringList& lines
 // showed. While armed, a box with no queued answer is closed by its close box (result 2) and
 // recorded as unanswered, so an unexpected box never hangs a test.
 struct BoxAnswer {
-    int result = mrCancel;                // the button pressed; 2 with close_box closes the window
-    std::optional<QString> typed;         // text to put in the edit or memo before answering
+    int result = mrCancel;        // the button pressed; 2 with close_box closes the window
+    std::optional<QString> typed; // text to put in the edit or memo before answering
     bool close_box = false;
 };
 
