@@ -320,8 +320,12 @@ private slots:
         QVERIFY(shell_open_document(doc) > 32);
         QVERIFY(shell_execute_open("check.pdf", "", m_dir.path(), 1) > 32);
         QVERIFY(shell_open_document("https://www.example.com/help") > 32);
-        QCOMPARE(desktop.urls, (QList<QUrl>{QUrl::fromLocalFile(doc), QUrl::fromLocalFile(doc),
-                                            QUrl("https://www.example.com/help")}));
+        // A file whose name looks like a link is still the file.
+        const QString colon = touch("note:1.pdf");
+        QVERIFY(shell_execute_open("note:1.pdf", "", m_dir.path(), 1) > 32);
+        QCOMPARE(desktop.urls,
+                 (QList<QUrl>{QUrl::fromLocalFile(doc), QUrl::fromLocalFile(doc),
+                              QUrl("https://www.example.com/help"), QUrl::fromLocalFile(colon)}));
         QCOMPARE(shell_open_document(m_dir.filePath("missing.pdf")), 2);
         QCOMPARE(shell_open_document(""), 2);
         QDesktopServices::unsetUrlHandler("file");
