@@ -164,7 +164,9 @@ void configure(QFileDialog& dialog, const FileDialogSetup& setup) {
         dialog.setWindowTitle(setup.title);
     dialog.setNameFilters(qt_name_filters(setup.filter));
     dialog.setDefaultSuffix(dialog_default_suffix(setup.default_ext));
-    dialog.setDirectory(setup.folder);
+    // No folder: the dialog's own start folder (the last one used, else the current one).
+    if (!setup.folder.isEmpty())
+        dialog.setDirectory(setup.folder);
     if (!setup.file_name.isEmpty())
         dialog.selectFile(setup.file_name);
 }
@@ -327,16 +329,17 @@ int shell_execute_open(const QString& FileName, const QString& Params, const QSt
     if (FileName.isEmpty())
         return file_not_found;
 
-    const QUrl asUrl(FileName, QUrl::StrictMode);
-    if (!FileName.startsWith('/') && asUrl.isValid() && asUrl.scheme().size() > 1)
-        return QDesktopServices::openUrl(asUrl) ? success : no_association;
-
     QString path = FileName;
     if (QFileInfo(path).isRelative() && !Dir.isEmpty())
         path = with_trailing_slash(Dir) + path;
     const QFileInfo file(path);
-    if (!file.exists())
+    if (!file.exists()) {
+        // Not a file: a link such as https: or mailto: goes to the desktop's handler.
+        const QUrl asUrl(FileName, QUrl::StrictMode);
+        if (!FileName.startsWith('/') && asUrl.isValid() && asUrl.scheme().size() > 1)
+            return QDesktopServices::openUrl(asUrl) ? success : no_association;
         return file_not_found;
+    }
 
     if (file.isFile() && file.isExecutable()) {
         const QMimeType type = QMimeDatabase().mimeTypeForFile(file);

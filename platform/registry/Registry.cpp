@@ -52,7 +52,7 @@ QString registry_read_text(RegistryRoot root, const QString& key, const QString&
         s->beginGroup(loc->group);
     const QVariant v = s->value(value_name);
     if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList().join(", ");
+        return v.toStringList().join(",");
     if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)
         return v.toString();
     return {};

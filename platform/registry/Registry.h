@@ -14,8 +14,8 @@
 // SOFTWARE/Brambleton Software/Ledgerwick/1.2, value Path, is the key "1.2/Path" in
 // <scope folder>/Brambleton Software/Ledgerwick.conf. Value names match as stored.
 //
-// Values are expected as text. A value stored as a list is read back joined with ", "; any
-// other non-text value reads as empty.
+// Values are expected as text. A value the file holds as a list (an unquoted text with a comma)
+// is read back joined with ","; any other non-text value reads as empty.
 enum class RegistryRoot { LocalMachine, CurrentUser, ClassesRoot };
 
 // The text of a value; empty when the key or the value is missing.

@@ -299,8 +299,10 @@ std::optional<QByteArray> find_version_block(const QByteArray& file) {
         const qsizetype start = at - node_header;
         if (start < 0)
             continue;
-        if (const qsizetype length = root_block_length(file, start, file.size()))
-            return file.mid(start, length);
+        // Padding inside the block counts from its own start, wherever it sits in the file.
+        const QByteArray candidate = file.mid(start);
+        if (const qsizetype length = root_block_length(candidate, 0, candidate.size()))
+            return candidate.left(length);
     }
     return std::nullopt;
 }
