@@ -192,13 +192,10 @@ QString format_pay_amount(const QString& amount, bool asterisk) {
 
     const QLocale locale;
     const QString group = locale.groupSeparator();
-    // Separators before the thousands and the millions only: digits above the millions stay
-    // together.
-    const qsizetype n = dollars.size();
-    if (n > 6)
-        dollars.insert(n - 6, group);
-    if (n > 3)
-        dollars.insert(dollars.size() - 3, group);
+    // A separator before every group of three digits. Amounts reach the billions, and their
+    // figures must read as plainly as the words do.
+    for (qsizetype at = dollars.size() - 3; at > 0; at -= 3)
+        dollars.insert(at, group);
 
     QString figures = dollars + locale.decimalPoint() + cents;
     if (asterisk)

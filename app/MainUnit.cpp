@@ -112,7 +112,7 @@ void TMainForm::FormCreate() {
     load_printer_list();
     load_template_list();
     ui->UserDataFolder->setText(spaced_path(s.data_folder));
-    ui->InstallFolder->setText(spaced_path(QCoreApplication::applicationDirPath() + "/"));
+    ui->InstallFolder->setText(spaced_path(program_folder()));
     s.payee_changed = false;
     ui->TabControl1->setCurrentWidget(ui->TabItem4);
 
