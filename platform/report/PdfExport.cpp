@@ -111,7 +111,13 @@ ExportResult PdfExport::export_report(const Report& report) {
     m_error.clear();
     m_written.clear();
     const PreparedPages& pages = report.prepared_pages();
-    QString path = target_path(m_settings);
+    // Without names of its own the export takes the report's file name.
+    PdfSettings named = m_settings;
+    if (named.file_name.trimmed().isEmpty() && !report.file_name().isEmpty())
+        named.file_name = report.file_name() + QStringLiteral(".pdf");
+    if (named.title.isEmpty())
+        named.title = report.file_name();
+    QString path = target_path(named);
     bool open_after = m_settings.open_after_export;
 
     if (m_settings.show_dialog) {
@@ -124,7 +130,7 @@ ExportResult PdfExport::export_report(const Report& report) {
             m_error = QStringLiteral("The export was cancelled");
             return ExportResult::Cancelled;
         }
-        PdfSettings chosen = m_settings;
+        PdfSettings chosen = named;
         chosen.file_name = dialog.file_name();
         path = target_path(chosen);
         open_after = dialog.open_after();
@@ -164,9 +170,9 @@ ExportResult PdfExport::export_report(const Report& report) {
                          : m_settings.version == PdfVersion::A1b
                              ? QPagedPaintDevice::PdfVersion_A1b
                              : QPagedPaintDevice::PdfVersion_1_6);
-    writer.setTitle(m_settings.title);
-    writer.setCreator(m_settings.creator);
-    writer.setDocumentXmpMetadata(xmp_metadata(m_settings));
+    writer.setTitle(named.title);
+    writer.setCreator(named.creator);
+    writer.setDocumentXmpMetadata(xmp_metadata(named));
 
     const int count = pages.count();
     PreparedPage page = pages.page(0);

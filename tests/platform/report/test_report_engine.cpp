@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -357,6 +358,15 @@ private slots:
         const auto number = find_word(pdf_words(pdf), "4711", 0);
         QVERIFY(number);
         QVERIFY(number->box.top() < 15 * kPtPerMm); // top right of the check, on Letter paper
+
+        // "Default" is the system's default queue (CheckPDF where the tests run).
+        if (QPrinterInfo::defaultPrinterName() == "CheckPDF") {
+            before = test_support::pdf_files(out);
+            r.print_options().printer = "Default";
+            QCOMPARE(r.print(), PrintResult::Printed);
+            QVERIFY(test_support::wait_for_queue_empty("CheckPDF"));
+            QVERIFY(!test_support::wait_for_new_pdf(out, before).isEmpty());
+        }
 
         // A queue that does not exist fails; nothing goes to another printer.
         before = test_support::pdf_files(out);
