@@ -172,7 +172,9 @@ ExportResult PdfExport::export_report(const Report& report) {
                              : QPagedPaintDevice::PdfVersion_1_6);
     writer.setTitle(named.title);
     writer.setCreator(named.creator);
-    writer.setDocumentXmpMetadata(xmp_metadata(named));
+    // PDF/A needs the writer's own metadata block (it names the conformance level).
+    if (m_settings.version != PdfVersion::A1b)
+        writer.setDocumentXmpMetadata(xmp_metadata(named));
 
     const int count = pages.count();
     PreparedPage page = pages.page(0);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -238,6 +239,38 @@ private slots:
         QFile f(dir.filePath("v5.fr3"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().contains("<item Name=\" Ledgerwick\"/>"));
+    }
+
+    void mutated_templates_never_crash() {
+        QFile f(test_support::source_dir() + "/starter/Three Blank Checks.fr3");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray good = f.readAll();
+        QTemporaryDir dir;
+        quint32 seed = 12345;
+        auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+        int loaded = 0;
+        for (int round = 0; round < 300; ++round) {
+            QByteArray bytes = good;
+            if (round % 3 == 0)
+                bytes.truncate(next() % bytes.size());
+            for (int k = 0, n = 1 + next() % 8; k < n; ++k)
+                bytes[next() % bytes.size()] = char(next() % 256);
+            Report r;
+            r.set_value_callback([](const QString& n) { return std::optional<QString>(n); });
+            if (!r.load_from_file(write_temp(dir, bytes))) {
+                QVERIFY(!r.error_text().isEmpty());
+                QVERIFY(!r.prepare());
+                continue;
+            }
+            ++loaded;
+            QVERIFY(r.prepare());
+            QImage img(216, 280, QImage::Format_RGB32);
+            img.setDotsPerMeterX(1000);
+            img.setDotsPerMeterY(1000);
+            QPainter p(&img);
+            r.render_page(0, p);
+        }
+        QVERIFY(loaded > 0);
     }
 
     void damaged_templates_fail_cleanly_data() {
