@@ -348,7 +348,9 @@ void apply_object(const ReportObject& o, XmlNode& n) {
         n.set_attribute(QStringLiteral("Text"), o.text);
         n.set_attribute(QStringLiteral("Font.Name"), o.font.family);
         n.remove_attribute(QStringLiteral("Font.Size"));
-        n.set_attribute(QStringLiteral("Font.Height"), number_text(-o.font.size_pt * 96.0 / 72.0));
+        // Font.Height is a whole number of pixels in the original tools.
+        n.set_attribute(QStringLiteral("Font.Height"),
+                        QString::number(-qRound(o.font.size_pt * 96.0 / 72.0)));
         n.set_attribute(QStringLiteral("Font.Style"), QString::number(o.font.style));
         n.set_attribute(QStringLiteral("Font.Color"), color_text(o.font.color));
         n.set_attribute(QStringLiteral("ParentFont"), QStringLiteral("False"));
@@ -563,6 +565,19 @@ const ReportObject* ReportTemplate::find(const QString& name) const {
         if (o.name.compare(name, Qt::CaseInsensitive) == 0)
             return &o;
     return nullptr;
+}
+
+void ReportTemplate::relayout() {
+    for (const Page& page : pages) {
+        for (const Band& b : page.bands)
+            for (int i : b.objects)
+                objects[size_t(i)].page_rect = objects[size_t(i)].geometry.translated(b.origin);
+        for (int i : page.objects)
+            objects[size_t(i)].page_rect = objects[size_t(i)].geometry.translated(
+                page.left_mm * kPixelsPerMm, page.top_mm * kPixelsPerMm);
+    }
+    for (ReportObject& o : objects)
+        build_text_cache(o);
 }
 
 QByteArray ReportTemplate::write(const QList<Variable>& vars) const {

@@ -130,6 +130,9 @@ public:
     QList<Variable> variables;
 
     const ReportObject* find(const QString& name) const;
+    // After objects were edited: places them on their pages again and refreshes what is
+    // derived from their text, font and alignment.
+    void relayout();
 
 private:
     XmlDocument m_doc;

@@ -225,6 +225,42 @@ private slots:
         QCOMPARE(c.readAll(), expected);
     }
 
+    void edited_objects_are_written_back() {
+        QFile f(fixture("unknown.fr3"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QString why;
+        auto t = ReportTemplate::read(f.readAll(), why);
+        QVERIFY(t);
+        ReportObject* payee = const_cast<ReportObject*>(t->find("Payee"));
+        QVERIFY(payee);
+        payee->geometry = QRectF(37.7953, 18.89765, 120.5, 20);
+        payee->text = "To: [PayName]\r\nThanks";
+        payee->font.size_pt = 12;
+        payee->font.style = 1;
+        payee->halign = HAlign::Right;
+        payee->frame_typ = 8;
+        t->relayout();
+        QCOMPARE(payee->parts.size(), size_t(3));
+        QCOMPARE(payee->page_rect.left(), 10 * kPixelsPerMm + 37.7953);
+
+        const auto back = ReportTemplate::read(t->write(t->variables), why);
+        QVERIFY2(back, qPrintable(why));
+        const ReportObject* p = back->find("Payee");
+        QCOMPARE(p->geometry, payee->geometry);
+        QCOMPARE(p->text, payee->text);
+        QCOMPARE(p->font.size_pt, 12.0);
+        QCOMPARE(p->font.style, 1);
+        QCOMPARE(p->halign, HAlign::Right);
+        QCOMPARE(p->frame_typ, 8);
+        QVERIFY(!p->parent_font);
+        // What the model does not know stays with the object.
+        const QByteArray written = t->write(t->variables);
+        QVERIFY(written.contains("Highlight.Condition=\"Value &gt; 0\""));
+        QVERIFY(written.contains("<item FormatStr=\"%2.2n\" Kind=\"fkNumeric\"/>"));
+        QVERIFY(written.contains("Sparkle=\"yes\""));
+        QVERIFY(written.contains("Text=\"To: [PayName]&#13;&#10;Thanks\""));
+    }
+
     void version4_variables_are_saved_in_the_current_form() {
         QTemporaryDir dir;
         const QString vars = write_propdata_variables({{" Ledgerwick", ""}, {"PayName", "1"}});
