@@ -5,7 +5,6 @@
 #include "report/ReportRenderer.h"
 #include "report/ReportTemplate.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -20,10 +19,9 @@ namespace report {
 namespace {
 
 // Parsed templates by file, so that loading the same unchanged file for every page of a long
-// run costs a stat, not a parse.
+// run costs a read and a compare, not a parse.
 struct CacheEntry {
-    qint64 size = -1;
-    QDateTime modified;
+    QByteArray bytes;
     std::shared_ptr<const ReportTemplate> source;
 };
 
@@ -122,20 +120,19 @@ bool Report::load_from_file(const QString& path) {
         d->error = QStringLiteral("Cannot find the template file ") + path;
         return false;
     }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        d->error = QStringLiteral("Cannot read the template file ") + path + QStringLiteral(": ") +
+                   file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
     const QString key = info.absoluteFilePath();
     auto& cache = template_cache();
     const auto hit = cache.constFind(key);
-    if (hit != cache.constEnd() && hit->size == info.size() &&
-        hit->modified == info.lastModified()) {
+    if (hit != cache.constEnd() && hit->bytes == bytes) {
         d->source = hit->source;
     } else {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            d->error = QStringLiteral("Cannot read the template file ") + path +
-                       QStringLiteral(": ") + file.errorString();
-            return false;
-        }
-        const QByteArray bytes = file.readAll();
         QString why;
         std::shared_ptr<const ReportTemplate> parsed = ReportTemplate::read(bytes, why);
         if (!parsed) {
@@ -145,7 +142,7 @@ bool Report::load_from_file(const QString& path) {
         }
         if (cache.size() >= 16)
             cache.clear();
-        cache.insert(key, {info.size(), info.lastModified(), parsed});
+        cache.insert(key, {bytes, parsed});
         d->source = parsed;
     }
     d->variables = d->source->variables;
