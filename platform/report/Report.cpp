@@ -1,0 +1,385 @@
+#include "report/Report.h"
+
+#include "report/DialogSeam.h"
+#include "report/PreparedPages.h"
+#include "report/ReportRenderer.h"
+#include "report/ReportTemplate.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QSet>
+
+namespace report {
+namespace {
+
+// Parsed templates by file, so that loading the same unchanged file for every page of a long
+// run costs a read and a compare, not a parse.
+struct CacheEntry {
+    QByteArray bytes;
+    std::shared_ptr<const ReportTemplate> source;
+};
+
+QHash<QString, CacheEntry>& template_cache() {
+    static QHash<QString, CacheEntry> cache;
+    return cache;
+}
+
+// A declared variable's value is an expression; we print a quoted string without its quotes
+// and anything else as written.
+QString declared_value_text(const QString& value) {
+    const QString v = value.trimmed();
+    if (v.size() >= 2 &&
+        ((v.startsWith(u'\'') && v.endsWith(u'\'')) || (v.startsWith(u'"') && v.endsWith(u'"')))) {
+        QString inner = v.mid(1, v.size() - 2);
+        if (v.startsWith(u'\''))
+            inner.replace(QLatin1String("''"), QLatin1String("'"));
+        return inner;
+    }
+    return v;
+}
+
+} // namespace
+
+struct Report::Private {
+    std::shared_ptr<const ReportTemplate> source;
+    QString path;
+    QString error;
+    QList<Variable> variables;
+    QString file_name;
+    ValueCallback callback;
+    bool use_file_cache = false;
+    PreparedPages pages;
+    PrintOptions print_options;
+    QStringList unsupported;
+    QSet<QString> unsupported_seen;
+
+    QString value_of(const QString& name) {
+        if (callback)
+            if (std::optional<QString> v = callback(name))
+                return *v;
+        for (const Variable& v : variables)
+            if (!v.is_category() && v.name == name)
+                return declared_value_text(v.value);
+        for (const Variable& v : variables)
+            if (!v.is_category() && v.name.compare(name, Qt::CaseInsensitive) == 0)
+                return declared_value_text(v.value);
+        return {};
+    }
+
+    QString resolve(const ReportObject& o) {
+        QString out;
+        for (const TextPart& part : o.parts) {
+            switch (part.kind) {
+            case TextPart::Literal:
+                out += part.text;
+                break;
+            case TextPart::Variable:
+                out += value_of(part.text);
+                break;
+            case TextPart::Unsupported:
+                if (!unsupported_seen.contains(part.text)) {
+                    unsupported_seen.insert(part.text);
+                    unsupported.append(part.text);
+                    qWarning("report: expression %s is not supported; it prints as empty",
+                             qPrintable(part.text));
+                }
+                break;
+            }
+        }
+        return out;
+    }
+};
+
+Report::Report() : d(std::make_unique<Private>()) {}
+Report::~Report() = default;
+
+void Report::clear() {
+    d->source.reset();
+    d->path.clear();
+    d->error.clear();
+    d->variables.clear();
+    d->file_name.clear();
+    d->print_options = PrintOptions{};
+    d->pages.clear(false);
+    d->unsupported.clear();
+    d->unsupported_seen.clear();
+}
+
+bool Report::load_from_file(const QString& path) {
+    d->source.reset();
+    d->variables.clear();
+    d->path = path;
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        d->error = QStringLiteral("Cannot find the template file ") + path;
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        d->error = QStringLiteral("Cannot read the template file ") + path + QStringLiteral(": ") +
+                   file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const QString key = info.absoluteFilePath();
+    auto& cache = template_cache();
+    const auto hit = cache.constFind(key);
+    if (hit != cache.constEnd() && hit->bytes == bytes) {
+        d->source = hit->source;
+    } else {
+        QString why;
+        std::shared_ptr<const ReportTemplate> parsed = ReportTemplate::read(bytes, why);
+        if (!parsed) {
+            d->error = why + QStringLiteral(" (") + path + QStringLiteral(")");
+            cache.remove(key);
+            return false;
+        }
+        if (cache.size() >= 16)
+            cache.clear();
+        cache.insert(key, {bytes, parsed});
+        d->source = parsed;
+    }
+    d->variables = d->source->variables;
+    d->error.clear();
+    return true;
+}
+
+bool Report::save_to_file(const QString& path) const {
+    if (!d->source) {
+        d->error = QStringLiteral("No template is loaded");
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(d->source->write(d->variables)) < 0 ||
+        !file.commit()) {
+        d->error = QStringLiteral("Cannot write the template file ") + path + QStringLiteral(": ") +
+                   file.errorString();
+        return false;
+    }
+    template_cache().remove(QFileInfo(path).absoluteFilePath());
+    return true;
+}
+
+bool Report::has_template() const {
+    return d->source != nullptr;
+}
+
+QString Report::template_path() const {
+    return d->path;
+}
+
+QString Report::error_text() const {
+    return d->error;
+}
+
+const QList<Variable>& Report::variables() const {
+    return d->variables;
+}
+
+void Report::clear_variables() {
+    d->variables.clear();
+}
+
+void Report::set_variable(const QString& name, const QString& value) {
+    for (Variable& v : d->variables)
+        if (v.name == name) {
+            v.value = value;
+            return;
+        }
+    d->variables.append({name, value});
+}
+
+std::optional<QString> Report::variable_value(const QString& name) const {
+    for (const Variable& v : d->variables)
+        if (v.name == name)
+            return v.value;
+    return std::nullopt;
+}
+
+QString Report::file_name() const {
+    return d->file_name;
+}
+
+void Report::set_file_name(const QString& name) {
+    d->file_name = name;
+}
+
+void Report::set_value_callback(ValueCallback callback) {
+    d->callback = std::move(callback);
+}
+
+void Report::set_use_file_cache(bool on) {
+    d->use_file_cache = on;
+}
+
+bool Report::use_file_cache() const {
+    return d->use_file_cache;
+}
+
+bool Report::prepare(bool clear_last) {
+    if (clear_last || d->pages.count() == 0)
+        d->pages.clear(d->use_file_cache);
+    if (!d->source) {
+        if (d->error.isEmpty())
+            d->error = QStringLiteral("No template is loaded");
+        return false;
+    }
+    // Keep the template alive while the callback runs, whatever the callback does.
+    const std::shared_ptr<const ReportTemplate> source = d->source;
+    for (size_t p = 0; p < source->pages.size(); ++p) {
+        PreparedPage page;
+        page.source = source;
+        page.page = int(p);
+        const Page& tp = source->pages[p];
+        auto resolve = [&](int index) {
+            const ReportObject& o = source->objects[size_t(index)];
+            if (o.visible && o.has_variables)
+                page.texts.append(d->resolve(o));
+        };
+        for (const Band& b : tp.bands)
+            for (int i : b.objects)
+                resolve(i);
+        for (int i : tp.objects)
+            resolve(i);
+        QString why;
+        if (!d->pages.append(std::move(page), why)) {
+            d->error = why;
+            return false;
+        }
+    }
+    return true;
+}
+
+int Report::prepared_page_count() const {
+    return d->pages.count();
+}
+
+QStringList Report::unsupported_expressions() const {
+    return d->unsupported;
+}
+
+std::optional<ObjectInfo> Report::find_object(const QString& name) const {
+    if (!d->source)
+        return std::nullopt;
+    const ReportObject* o = d->source->find(name);
+    if (!o)
+        return std::nullopt;
+    return ObjectInfo{o->name, o->kind, o->geometry,
+                      o->kind == ObjectKind::Memo ? o->font.size_pt : 0.0};
+}
+
+PrintOptions& Report::print_options() {
+    return d->print_options;
+}
+
+PrintResult Report::print() {
+    if (d->pages.count() == 0) {
+        d->error = QStringLiteral("There are no prepared pages to print");
+        return PrintResult::Failed;
+    }
+    const QString wanted = d->print_options.printer.trimmed();
+    QPrinterInfo info;
+    if (wanted.isEmpty() || wanted.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0) {
+        info = QPrinterInfo::defaultPrinter();
+        if (info.isNull()) {
+            d->error = QStringLiteral("There is no default printer");
+            return PrintResult::Failed;
+        }
+    } else {
+        // A name no queue has must never end up on some other printer.
+        if (!QPrinterInfo::availablePrinterNames().contains(wanted)) {
+            d->error = QStringLiteral("There is no printer named ") + wanted;
+            return PrintResult::Failed;
+        }
+        info = QPrinterInfo::printerInfo(wanted);
+    }
+    const PreparedPage first = d->pages.page(0);
+    if (!first.source) {
+        d->error = QStringLiteral("The prepared pages cannot be read back");
+        return PrintResult::Failed;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(page_layout(first.source->pages[size_t(first.page)]));
+    printer.setDocName(d->file_name.isEmpty() ? QStringLiteral("Report") : d->file_name);
+    printer.setCopyCount(std::max(1, d->print_options.copies));
+    if (d->print_options.show_dialog) {
+        QPrintDialog dialog(&printer);
+        dialog.setWindowTitle(QStringLiteral("Print"));
+        if (DialogSeam::exec(dialog) != QDialog::Accepted) {
+            d->error = QStringLiteral("Printing was cancelled");
+            return PrintResult::Cancelled;
+        }
+        const QString chosen = DialogSeam::armed() ? DialogSeam::last_answer().printer : QString();
+        if (!chosen.isEmpty()) {
+            if (!QPrinterInfo::availablePrinterNames().contains(chosen)) {
+                d->error = QStringLiteral("There is no printer named ") + chosen;
+                return PrintResult::Failed;
+            }
+            printer.setPrinterName(chosen);
+        }
+        // The dialog may have changed the paper; the template decides it.
+        printer.setFullPage(true);
+        printer.setPageLayout(page_layout(first.source->pages[size_t(first.page)]));
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        d->error = QStringLiteral("Cannot start printing on ") + printer.printerName();
+        return PrintResult::Failed;
+    }
+    for (int i = 0; i < d->pages.count(); ++i) {
+        const PreparedPage page = i == 0 ? first : d->pages.page(i);
+        if (!page.source)
+            continue;
+        if (i > 0) {
+            printer.setPageLayout(page_layout(page.source->pages[size_t(page.page)]));
+            if (!printer.newPage()) {
+                painter.end();
+                d->error = QStringLiteral("Printing failed on ") + printer.printerName();
+                return PrintResult::Failed;
+            }
+        }
+        report::render_page(page, painter);
+    }
+    if (!painter.end()) {
+        d->error = QStringLiteral("Printing failed on ") + printer.printerName();
+        return PrintResult::Failed;
+    }
+    return PrintResult::Printed;
+}
+
+void Report::render_page(int index, QPainter& painter) const {
+    report::render_page(d->pages.page(index), painter);
+}
+
+QSizeF Report::page_size_mm(int index) const {
+    const PreparedPage p = d->pages.page(index);
+    if (!p.source)
+        return {};
+    const Page& page = p.source->pages[size_t(p.page)];
+    return QSizeF(page.paper_width_mm, page.paper_height_mm);
+}
+
+bool Report::page_landscape(int index) const {
+    const PreparedPage p = d->pages.page(index);
+    if (!p.source)
+        return false;
+    const Page& page = p.source->pages[size_t(p.page)];
+    return page.landscape || page.paper_width_mm > page.paper_height_mm;
+}
+
+const ReportTemplate* Report::report_template() const {
+    return d->source.get();
+}
+
+const PreparedPages& Report::prepared_pages() const {
+    return d->pages;
+}
+
+} // namespace report

@@ -1,0 +1,126 @@
+#pragma once
+
+// The report engine: check templates (a compatible subset of the .fr3 XML format) prepared into
+// pages through one value callback, printed on a CUPS queue or exported to one PDF file.
+//
+//   report::Report r;
+//   r.load_from_file(path);                      // false: r.error_text() says why
+//   r.set_variable(" Ledgerwick", "1");           // a leading blank makes a category
+//   r.set_value_callback([](const QString& name) -> std::optional<QString> { ... });
+//   r.prepare();                                 // or prepare(false) to append pages
+//   r.print_options().printer = "CheckPDF";      // or "Default"
+//   r.print();                                   // Printed, Cancelled or Failed
+//   report::PdfExport pdf;  pdf.settings().file_name = "Check1000-1004.pdf";
+//   pdf.export_report(r);                        // Written, Cancelled or Failed
+
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPainter;
+
+namespace report {
+
+class ReportTemplate;
+class PreparedPages;
+
+enum class ObjectKind { Memo, Line, Shape, Picture, Other };
+
+// What the application may learn about an object of the loaded template.
+struct ObjectInfo {
+    QString name;
+    ObjectKind kind = ObjectKind::Other;
+    QRectF geometry;         // template units (pixels at 96 dpi), relative to the object's band
+    double font_size_pt = 0; // text objects only
+};
+
+// One entry of the variable list; a name with a leading blank is a category and the entries
+// after it belong to it.
+struct Variable {
+    QString name;
+    QString value;
+    bool is_category() const { return name.startsWith(QLatin1Char(' ')); }
+};
+
+// Name in, text out. std::nullopt means "no answer": the declared value of the variable is used.
+// The returned text is printed as is, never scanned for further [...] references.
+using ValueCallback = std::function<std::optional<QString>(const QString& name)>;
+
+struct PrintOptions {
+    QString printer = QStringLiteral("Default"); // a CUPS queue name, or "Default"
+    bool show_dialog = false;
+    int copies = 1;
+};
+
+enum class PrintResult { Printed, Cancelled, Failed };
+
+class Report {
+public:
+    Report();
+    ~Report();
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+
+    // Empties everything: template, variables, file name, options and prepared pages.
+    void clear();
+
+    // Loads a template. A missing, unreadable or damaged file fails without an exception; the
+    // report is then empty (no template, no variables) and prepare() fails.
+    bool load_from_file(const QString& path);
+    bool save_to_file(const QString& path) const;
+    bool has_template() const;
+    QString template_path() const;
+
+    // The reason of the last failure of load, save, prepare or print.
+    QString error_text() const;
+
+    // Variable list, in order (categories included).
+    const QList<Variable>& variables() const;
+    void clear_variables();
+    // Sets a variable's value; a name not yet in the list is appended.
+    void set_variable(const QString& name, const QString& value);
+    std::optional<QString> variable_value(const QString& name) const;
+
+    // Job and document name of printing.
+    QString file_name() const;
+    void set_file_name(const QString& name);
+
+    void set_value_callback(ValueCallback callback);
+
+    // Spools prepared pages to a temporary file instead of memory. Takes effect at the next
+    // prepare that starts afresh.
+    void set_use_file_cache(bool on);
+    bool use_file_cache() const;
+
+    // Lays out every page of the template, asking the value callback once per variable reference
+    // in layout order. clear_last discards the pages prepared before; false appends to them.
+    bool prepare(bool clear_last = true);
+    int prepared_page_count() const;
+    // Expressions met while preparing that the engine does not evaluate (each listed once).
+    QStringList unsupported_expressions() const;
+
+    // An object of the loaded template (usable from inside the value callback).
+    std::optional<ObjectInfo> find_object(const QString& name) const;
+
+    PrintOptions& print_options();
+    PrintResult print();
+
+    // Draws one prepared page on a painter whose device is set up for that page (full page).
+    void render_page(int index, QPainter& painter) const;
+    // Page size of a prepared page in millimetres, and whether it is landscape.
+    QSizeF page_size_mm(int index) const;
+    bool page_landscape(int index) const;
+
+    const ReportTemplate* report_template() const;
+    const PreparedPages& prepared_pages() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace report

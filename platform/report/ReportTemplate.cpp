@@ -1,0 +1,627 @@
+#include "report/ReportTemplate.h"
+
+#include "report/PropData.h"
+
+#include <QHash>
+#include <algorithm>
+#include <charconv>
+
+namespace report {
+namespace {
+
+double to_number(const QString& s, double fallback) {
+    QString t = s.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok); // C locale, exponents allowed
+    return ok ? v : fallback;
+}
+
+QString number_text(double v) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    return QString::fromLatin1(buf, r.ptr - buf);
+}
+
+bool to_bool(const QString& s, bool fallback) {
+    const QString t = s.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1"))
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0"))
+        return false;
+    return fallback;
+}
+
+// Delphi TColor: 0x00BBGGRR; negative values are system colours; clNone is transparent.
+QColor to_color(const QString& s, const QColor& fallback) {
+    const QString t = s.trimmed();
+    if (t.compare(QLatin1String("clNone"), Qt::CaseInsensitive) == 0)
+        return {};
+    if (t.compare(QLatin1String("clWhite"), Qt::CaseInsensitive) == 0)
+        return Qt::white;
+    if (t.compare(QLatin1String("clBlack"), Qt::CaseInsensitive) == 0)
+        return Qt::black;
+    bool ok = false;
+    qint64 v = t.startsWith(QLatin1Char('$')) ? t.mid(1).toLongLong(&ok, 16) : t.toLongLong(&ok);
+    if (!ok)
+        return fallback;
+    if (v == 0x1FFFFFFF)
+        return {};
+    if (v < 0 || (v & 0xFF000000) == 0xFF000000) {
+        switch (v & 0xFF) {
+        case 5:  // window
+        case 14: // highlight text
+            return Qt::white;
+        case 15: // button face
+            return QColor(0xF0, 0xF0, 0xF0);
+        default:
+            return Qt::black;
+        }
+    }
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+QString color_text(const QColor& c) {
+    if (!c.isValid())
+        return QStringLiteral("536870911");
+    return QString::number(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
+void read_font(const XmlNode& n, FontSpec& f) {
+    if (const QString* v = n.attribute(QStringLiteral("Font.Name")))
+        f.family = *v;
+    if (const QString* v = n.attribute(QStringLiteral("Font.Size")))
+        f.size_pt = to_number(*v, f.size_pt);
+    if (const QString* v = n.attribute(QStringLiteral("Font.Height"))) {
+        const double h = to_number(*v, 0);
+        if (h != 0)
+            f.size_pt = std::abs(h) * 72.0 / 96.0;
+    }
+    if (const QString* v = n.attribute(QStringLiteral("Font.Style"))) {
+        bool ok = false;
+        const int bits = v->toInt(&ok);
+        if (ok) {
+            f.style = bits;
+        } else {
+            f.style = (v->contains(QLatin1String("fsBold")) ? 1 : 0) |
+                      (v->contains(QLatin1String("fsItalic")) ? 2 : 0) |
+                      (v->contains(QLatin1String("fsUnderline")) ? 4 : 0) |
+                      (v->contains(QLatin1String("fsStrikeOut")) ? 8 : 0);
+        }
+    }
+    if (const QString* v = n.attribute(QStringLiteral("Font.Color")))
+        f.color = to_color(*v, Qt::black);
+    if (!f.color.isValid())
+        f.color = Qt::black;
+}
+
+bool has_font(const XmlNode& n) {
+    for (const XmlAttribute& a : n.attributes)
+        if (a.name.startsWith(QLatin1String("Font.")))
+            return true;
+    return false;
+}
+
+BandKind band_kind(const QString& cls) {
+    static const QHash<QString, BandKind> kinds = {
+        {QStringLiteral("TfrxReportTitle"), BandKind::ReportTitle},
+        {QStringLiteral("TfrxPageHeader"), BandKind::PageHeader},
+        {QStringLiteral("TfrxHeader"), BandKind::Header},
+        {QStringLiteral("TfrxMasterData"), BandKind::MasterData},
+        {QStringLiteral("TfrxFooter"), BandKind::Footer},
+        {QStringLiteral("TfrxReportSummary"), BandKind::ReportSummary},
+        {QStringLiteral("TfrxPageFooter"), BandKind::PageFooter},
+        {QStringLiteral("TfrxOverlay"), BandKind::Overlay},
+    };
+    return kinds.value(cls, BandKind::Other);
+}
+
+int band_rank(BandKind k) {
+    switch (k) {
+    case BandKind::ReportTitle:
+        return 0;
+    case BandKind::PageHeader:
+        return 1;
+    case BandKind::Header:
+        return 2;
+    case BandKind::MasterData:
+        return 3;
+    case BandKind::Other:
+        return 4;
+    case BandKind::Footer:
+        return 5;
+    case BandKind::ReportSummary:
+        return 6;
+    case BandKind::PageFooter:
+        return 7;
+    case BandKind::Overlay:
+        return 8;
+    }
+    return 4;
+}
+
+ObjectKind object_kind(const QString& cls) {
+    if (cls == u"TfrxMemoView" || cls == u"TfrxSysMemoView")
+        return ObjectKind::Memo;
+    if (cls == u"TfrxLineView")
+        return ObjectKind::Line;
+    if (cls == u"TfrxShapeView")
+        return ObjectKind::Shape;
+    if (cls == u"TfrxPictureView")
+        return ObjectKind::Picture;
+    return ObjectKind::Other;
+}
+
+bool is_band_node(const XmlNode& n) {
+    if (band_kind(n.name) != BandKind::Other)
+        return true;
+    // An unknown band class: a Tfrx element that holds objects.
+    if (!n.name.startsWith(QLatin1String("Tfrx")))
+        return false;
+    return std::any_of(n.children.begin(), n.children.end(), [](const XmlNode& c) {
+        return object_kind(c.name) != ObjectKind::Other || c.name.endsWith(QLatin1String("View"));
+    });
+}
+
+QRectF read_geometry(const XmlNode& n) {
+    return QRectF(to_number(n.value(QStringLiteral("Left")), 0),
+                  to_number(n.value(QStringLiteral("Top")), 0),
+                  to_number(n.value(QStringLiteral("Width")), 0),
+                  to_number(n.value(QStringLiteral("Height")), 0));
+}
+
+bool is_name_char(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+bool is_plain_name(QStringView s) {
+    if (s.isEmpty() || s[0].isDigit())
+        return false;
+    return std::all_of(s.begin(), s.end(), is_name_char);
+}
+
+bool is_angle_name(QStringView s) {
+    s = s.trimmed();
+    if (s.isEmpty() || s[0].isDigit())
+        return false;
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return is_name_char(c) || c == u' '; });
+}
+
+// Name of a variable reference inside brackets, or empty.
+QString reference_name(QStringView inner) {
+    inner = inner.trimmed();
+    if (inner.startsWith(u'(') && inner.endsWith(u')'))
+        inner = inner.mid(1, inner.size() - 2).trimmed();
+    else if (is_plain_name(inner))
+        return inner.toString();
+    if (inner.startsWith(u'<') && inner.endsWith(u'>') &&
+        is_angle_name(inner.mid(1, inner.size() - 2)))
+        return inner.mid(1, inner.size() - 2).trimmed().toString();
+    return {};
+}
+
+void build_text_cache(ReportObject& o) {
+    if (o.kind == ObjectKind::Memo) {
+        o.parts = parse_text(o.text);
+        o.has_variables = std::any_of(o.parts.begin(), o.parts.end(), [](const TextPart& p) {
+            return p.kind != TextPart::Literal;
+        });
+    }
+    QFont f(o.font.family);
+    f.setPointSizeF(o.font.size_pt > 0 ? o.font.size_pt : 10);
+    f.setBold(o.font.style & 1);
+    f.setItalic(o.font.style & 2);
+    f.setUnderline(o.font.style & 4);
+    f.setStrikeOut(o.font.style & 8);
+    o.qfont = f;
+    int flags = 0;
+    switch (o.halign) {
+    case HAlign::Left:
+        flags |= Qt::AlignLeft;
+        break;
+    case HAlign::Center:
+        flags |= Qt::AlignHCenter;
+        break;
+    case HAlign::Right:
+        flags |= Qt::AlignRight;
+        break;
+    case HAlign::Block:
+        flags |= Qt::AlignJustify;
+        break;
+    }
+    switch (o.valign) {
+    case VAlign::Top:
+        flags |= Qt::AlignTop;
+        break;
+    case VAlign::Center:
+        flags |= Qt::AlignVCenter;
+        break;
+    case VAlign::Bottom:
+        flags |= Qt::AlignBottom;
+        break;
+    }
+    if (o.word_wrap)
+        flags |= Qt::TextWordWrap;
+    o.text_flags = flags;
+}
+
+ReportObject read_object(const XmlNode& n, const FontSpec& parent_font) {
+    ReportObject o;
+    o.class_name = n.name;
+    o.kind = object_kind(n.name);
+    o.name = n.value(QStringLiteral("Name"));
+    o.geometry = read_geometry(n);
+    o.visible = to_bool(n.value(QStringLiteral("Visible")), true);
+    o.text = n.value(QStringLiteral("Text"));
+    o.parent_font = to_bool(n.value(QStringLiteral("ParentFont")), true);
+    o.font = o.parent_font ? parent_font : FontSpec{};
+    read_font(n, o.font);
+    const QString ha = n.value(QStringLiteral("HAlign"));
+    o.halign = ha == u"haCenter"  ? HAlign::Center
+               : ha == u"haRight" ? HAlign::Right
+               : ha == u"haBlock" ? HAlign::Block
+                                  : HAlign::Left;
+    const QString va = n.value(QStringLiteral("VAlign"));
+    o.valign = va == u"vaCenter"   ? VAlign::Center
+               : va == u"vaBottom" ? VAlign::Bottom
+                                   : VAlign::Top;
+    o.word_wrap = to_bool(n.value(QStringLiteral("WordWrap")), true);
+    o.gap_x = to_number(n.value(QStringLiteral("GapX")), 2);
+    o.gap_y = to_number(n.value(QStringLiteral("GapY")), 1);
+    o.rotation = int(to_number(n.value(QStringLiteral("Rotation")), 0));
+    bool ok = false;
+    const int typ = n.value(QStringLiteral("Frame.Typ")).toInt(&ok);
+    if (ok) {
+        o.frame_typ = typ;
+    } else {
+        const QString t = n.value(QStringLiteral("Frame.Typ"));
+        o.frame_typ = (t.contains(QLatin1String("ftLeft")) ? 1 : 0) |
+                      (t.contains(QLatin1String("ftRight")) ? 2 : 0) |
+                      (t.contains(QLatin1String("ftTop")) ? 4 : 0) |
+                      (t.contains(QLatin1String("ftBottom")) ? 8 : 0);
+    }
+    o.frame_width = to_number(n.value(QStringLiteral("Frame.Width")), 1);
+    o.frame_color = to_color(n.value(QStringLiteral("Frame.Color")), Qt::black);
+    if (!o.frame_color.isValid())
+        o.frame_color = Qt::transparent;
+    if (const QString* v = n.attribute(QStringLiteral("Fill.BackColor")))
+        o.fill = to_color(*v, QColor());
+    else if (const QString* c = n.attribute(QStringLiteral("Color")))
+        o.fill = to_color(*c, QColor());
+    o.diagonal = to_bool(n.value(QStringLiteral("Diagonal")), false);
+    const QString sh = n.value(QStringLiteral("Shape"));
+    o.shape = sh.isEmpty() || sh == u"skRectangle" ? ShapeKind::Rectangle
+              : sh == u"skRoundRectangle"          ? ShapeKind::RoundRectangle
+              : sh == u"skEllipse"                 ? ShapeKind::Ellipse
+              : sh == u"skTriangle"                ? ShapeKind::Triangle
+              : sh == u"skDiamond"                 ? ShapeKind::Diamond
+                                                   : ShapeKind::Other;
+    o.curve = to_number(n.value(QStringLiteral("Curve")), 0);
+    if (o.kind == ObjectKind::Picture) {
+        o.image = read_propdata_picture(n.value(QStringLiteral("Picture.PropData")));
+        o.stretched = to_bool(n.value(QStringLiteral("Stretched")), true);
+        o.center = to_bool(n.value(QStringLiteral("Center")), false);
+        o.keep_aspect = to_bool(n.value(QStringLiteral("KeepAspectRatio")), true);
+    }
+    build_text_cache(o);
+    return o;
+}
+
+bool same_object(const ReportObject& a, const ReportObject& b) {
+    return a.name == b.name && a.geometry == b.geometry && a.visible == b.visible &&
+           a.text == b.text && a.font == b.font && a.parent_font == b.parent_font &&
+           a.halign == b.halign && a.valign == b.valign && a.word_wrap == b.word_wrap &&
+           a.gap_x == b.gap_x && a.gap_y == b.gap_y && a.rotation == b.rotation &&
+           a.frame_typ == b.frame_typ && a.frame_width == b.frame_width &&
+           a.frame_color == b.frame_color && a.fill == b.fill && a.diagonal == b.diagonal &&
+           a.shape == b.shape && a.curve == b.curve && a.stretched == b.stretched &&
+           a.center == b.center && a.keep_aspect == b.keep_aspect &&
+           a.image.cacheKey() == b.image.cacheKey();
+}
+
+void set_or_remove(XmlNode& n, const QString& attr, bool is_default, const QString& value) {
+    if (is_default)
+        n.remove_attribute(attr);
+    else
+        n.set_attribute(attr, value);
+}
+
+// Writes the model's values of an edited object into its element; attributes the model does
+// not know stay as they are.
+void apply_object(const ReportObject& o, XmlNode& n) {
+    n.set_attribute(QStringLiteral("Name"), o.name);
+    n.set_attribute(QStringLiteral("Left"), number_text(o.geometry.left()));
+    n.set_attribute(QStringLiteral("Top"), number_text(o.geometry.top()));
+    n.set_attribute(QStringLiteral("Width"), number_text(o.geometry.width()));
+    n.set_attribute(QStringLiteral("Height"), number_text(o.geometry.height()));
+    set_or_remove(n, QStringLiteral("Visible"), o.visible, QStringLiteral("False"));
+    const QString ftyp = QString::number(o.frame_typ);
+    set_or_remove(n, QStringLiteral("Frame.Typ"), o.frame_typ == 0, ftyp);
+    set_or_remove(n, QStringLiteral("Frame.Width"), o.frame_width == 1, number_text(o.frame_width));
+    set_or_remove(n, QStringLiteral("Frame.Color"), o.frame_color == QColor(Qt::black),
+                  color_text(o.frame_color));
+    if (n.has_attribute(QStringLiteral("Fill.BackColor")))
+        n.set_attribute(QStringLiteral("Fill.BackColor"), color_text(o.fill));
+    else
+        set_or_remove(n, QStringLiteral("Color"), !o.fill.isValid(), color_text(o.fill));
+    if (o.kind == ObjectKind::Memo) {
+        n.set_attribute(QStringLiteral("Text"), o.text);
+        n.set_attribute(QStringLiteral("Font.Name"), o.font.family);
+        n.remove_attribute(QStringLiteral("Font.Size"));
+        // Font.Height is a whole number of pixels in the original tools.
+        n.set_attribute(QStringLiteral("Font.Height"),
+                        QString::number(-qRound(o.font.size_pt * 96.0 / 72.0)));
+        n.set_attribute(QStringLiteral("Font.Style"), QString::number(o.font.style));
+        n.set_attribute(QStringLiteral("Font.Color"), color_text(o.font.color));
+        n.set_attribute(QStringLiteral("ParentFont"), QStringLiteral("False"));
+        static const char* const ha[] = {"haLeft", "haCenter", "haRight", "haBlock"};
+        static const char* const va[] = {"vaTop", "vaCenter", "vaBottom"};
+        set_or_remove(n, QStringLiteral("HAlign"), o.halign == HAlign::Left,
+                      QLatin1String(ha[int(o.halign)]));
+        set_or_remove(n, QStringLiteral("VAlign"), o.valign == VAlign::Top,
+                      QLatin1String(va[int(o.valign)]));
+        set_or_remove(n, QStringLiteral("WordWrap"), o.word_wrap, QStringLiteral("False"));
+        set_or_remove(n, QStringLiteral("GapX"), o.gap_x == 2, number_text(o.gap_x));
+        set_or_remove(n, QStringLiteral("GapY"), o.gap_y == 1, number_text(o.gap_y));
+        set_or_remove(n, QStringLiteral("Rotation"), o.rotation == 0, QString::number(o.rotation));
+    } else if (o.kind == ObjectKind::Line) {
+        set_or_remove(n, QStringLiteral("Diagonal"), !o.diagonal, QStringLiteral("True"));
+    } else if (o.kind == ObjectKind::Shape) {
+        static const char* const sk[] = {"skRectangle", "skRoundRectangle", "skEllipse",
+                                         "skTriangle", "skDiamond"};
+        if (o.shape != ShapeKind::Other)
+            set_or_remove(n, QStringLiteral("Shape"), o.shape == ShapeKind::Rectangle,
+                          QLatin1String(sk[int(o.shape)]));
+        set_or_remove(n, QStringLiteral("Curve"), o.curve == 0, number_text(o.curve));
+    } else if (o.kind == ObjectKind::Picture) {
+        set_or_remove(n, QStringLiteral("Stretched"), o.stretched, QStringLiteral("False"));
+        set_or_remove(n, QStringLiteral("Center"), !o.center, QStringLiteral("True"));
+        set_or_remove(n, QStringLiteral("KeepAspectRatio"), o.keep_aspect, QStringLiteral("False"));
+    }
+}
+
+void append_text(std::vector<TextPart>& parts, const QString& s) {
+    if (s.isEmpty())
+        return;
+    if (!parts.empty() && parts.back().kind == TextPart::Literal)
+        parts.back().text += s;
+    else
+        parts.push_back({TextPart::Literal, s});
+}
+
+} // namespace
+
+std::vector<TextPart> parse_text(const QString& raw) {
+    QString text = raw;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    std::vector<TextPart> parts;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype open = text.indexOf(QLatin1Char('['), i);
+        if (open < 0) {
+            append_text(parts, text.mid(i));
+            break;
+        }
+        // The matching bracket, counting nested ones.
+        qsizetype close = -1;
+        int depth = 0;
+        for (qsizetype k = open; k < text.size(); ++k) {
+            if (text[k] == u'[')
+                ++depth;
+            else if (text[k] == u']' && --depth == 0) {
+                close = k;
+                break;
+            }
+        }
+        if (close < 0) {
+            append_text(parts, text.mid(i));
+            break;
+        }
+        append_text(parts, text.mid(i, open - i));
+        const QString name = reference_name(QStringView(text).mid(open + 1, close - open - 1));
+        if (!name.isEmpty())
+            parts.push_back({TextPart::Variable, name});
+        else
+            parts.push_back({TextPart::Unsupported, text.mid(open, close - open + 1)});
+        i = close + 1;
+    }
+    return parts;
+}
+
+std::shared_ptr<ReportTemplate> ReportTemplate::read(const QByteArray& bytes, QString& error) {
+    XmlDocument doc = parse_xml(bytes);
+    if (!doc.valid) {
+        error = QStringLiteral("The template is damaged: ") + doc.error;
+        return nullptr;
+    }
+    if (doc.root.name != u"TfrxReport") {
+        error = QStringLiteral("The file is not a report template (its root element is <") +
+                doc.root.name + QStringLiteral(">)");
+        return nullptr;
+    }
+    auto t = std::make_shared<ReportTemplate>();
+    int next_id = 1; // pre-order element ids, the root being 0; write() walks them again
+    bool have_variables_element = false;
+    for (const XmlNode& child : doc.root.children) {
+        if (child.name == u"Variables") {
+            have_variables_element = true;
+            for (const XmlNode& item : child.children)
+                if (item.name == u"item")
+                    t->variables.append(
+                        {item.value(QStringLiteral("Name")), item.value(QStringLiteral("Value"))});
+        }
+    }
+    if (!have_variables_element)
+        if (const QString* pd = doc.root.attribute(QStringLiteral("PropData")))
+            for (const NameValue& v : read_propdata_variables(*pd))
+                t->variables.append({v.first, v.second});
+
+    // Objects of each page, with the element id of each (pre-order over the whole tree).
+    std::function<void(const XmlNode&, int&)> count = [&](const XmlNode& n, int& id) {
+        ++id;
+        for (const XmlNode& c : n.children)
+            count(c, id);
+    };
+    for (const XmlNode& child : doc.root.children) {
+        if (child.name != u"TfrxReportPage") {
+            count(child, next_id);
+            continue;
+        }
+        ++next_id;
+        Page page;
+        page.name = child.value(QStringLiteral("Name"));
+        page.paper_width_mm = to_number(child.value(QStringLiteral("PaperWidth")), 210);
+        page.paper_height_mm = to_number(child.value(QStringLiteral("PaperHeight")), 297);
+        page.left_mm = to_number(child.value(QStringLiteral("LeftMargin")), 10);
+        page.top_mm = to_number(child.value(QStringLiteral("TopMargin")), 10);
+        page.right_mm = to_number(child.value(QStringLiteral("RightMargin")), 10);
+        page.bottom_mm = to_number(child.value(QStringLiteral("BottomMargin")), 10);
+        page.paper_size = int(to_number(child.value(QStringLiteral("PaperSize")), 9));
+        page.landscape = child.value(QStringLiteral("Orientation")) == u"poLandscape";
+        read_font(child, page.font);
+
+        std::vector<std::pair<int, ReportObject>> direct;
+        std::vector<std::pair<Band, std::vector<std::pair<int, ReportObject>>>> bands;
+        for (const XmlNode& n : child.children) {
+            const int id = next_id;
+            if (is_band_node(n)) {
+                ++next_id;
+                Band b;
+                b.class_name = n.name;
+                b.name = n.value(QStringLiteral("Name"));
+                b.kind = band_kind(n.name);
+                b.geometry = read_geometry(n);
+                b.visible = to_bool(n.value(QStringLiteral("Visible")), true);
+                b.font = page.font;
+                if (has_font(n))
+                    read_font(n, b.font);
+                std::vector<std::pair<int, ReportObject>> objs;
+                for (const XmlNode& o : n.children) {
+                    const int oid = next_id;
+                    count(o, next_id);
+                    if (o.name.startsWith(QLatin1String("Tfrx")) &&
+                        o.has_attribute(QStringLiteral("Name")))
+                        objs.emplace_back(oid, read_object(o, b.font));
+                }
+                bands.emplace_back(std::move(b), std::move(objs));
+            } else {
+                count(n, next_id);
+                if (n.name.startsWith(QLatin1String("Tfrx")) &&
+                    n.has_attribute(QStringLiteral("Name")))
+                    direct.emplace_back(id, read_object(n, page.font));
+            }
+        }
+        // Bands print in type order; bands of one type in their design order.
+        std::stable_sort(bands.begin(), bands.end(), [](const auto& a, const auto& b) {
+            const int ra = band_rank(a.first.kind), rb = band_rank(b.first.kind);
+            return ra != rb ? ra < rb : a.first.geometry.top() < b.first.geometry.top();
+        });
+        const double left = page.left_mm * kPixelsPerMm;
+        const double top = page.top_mm * kPixelsPerMm;
+        double y = top;
+        for (auto& [band, objs] : bands) {
+            if (band.kind == BandKind::PageFooter) {
+                band.origin = QPointF(left + band.geometry.left(),
+                                      (page.paper_height_mm - page.bottom_mm) * kPixelsPerMm -
+                                          band.geometry.height());
+            } else if (band.kind == BandKind::Overlay) {
+                band.origin = QPointF(left + band.geometry.left(), top + band.geometry.top());
+            } else {
+                band.origin = QPointF(left + band.geometry.left(), y);
+                if (band.visible)
+                    y += band.geometry.height();
+            }
+            for (auto& [oid, o] : objs) {
+                o.node_id = oid;
+                o.page_rect = o.geometry.translated(band.origin);
+                if (!band.visible)
+                    o.visible = false;
+                band.objects.push_back(int(t->objects.size()));
+                t->objects.push_back(std::move(o));
+            }
+            page.bands.push_back(std::move(band));
+        }
+        for (auto& [oid, o] : direct) {
+            o.node_id = oid;
+            o.page_rect = o.geometry.translated(left, top);
+            page.objects.push_back(int(t->objects.size()));
+            t->objects.push_back(std::move(o));
+        }
+        // Ids of the page's own children were counted above.
+        t->pages.push_back(std::move(page));
+    }
+    if (t->pages.empty()) {
+        error = QStringLiteral("The template has no page");
+        return nullptr;
+    }
+    t->m_loaded = t->objects;
+    t->m_doc = std::move(doc);
+    return t;
+}
+
+const ReportObject* ReportTemplate::find(const QString& name) const {
+    for (const ReportObject& o : objects)
+        if (o.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &o;
+    return nullptr;
+}
+
+void ReportTemplate::relayout() {
+    for (const Page& page : pages) {
+        for (const Band& b : page.bands)
+            for (int i : b.objects)
+                objects[size_t(i)].page_rect = objects[size_t(i)].geometry.translated(b.origin);
+        for (int i : page.objects)
+            objects[size_t(i)].page_rect = objects[size_t(i)].geometry.translated(
+                page.left_mm * kPixelsPerMm, page.top_mm * kPixelsPerMm);
+    }
+    for (ReportObject& o : objects)
+        build_text_cache(o);
+}
+
+QByteArray ReportTemplate::write(const QList<Variable>& vars) const {
+    XmlNode root = m_doc.root;
+    QHash<int, const ReportObject*> edited;
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (i >= m_loaded.size() || !same_object(objects[i], m_loaded[i]))
+            edited.insert(objects[i].node_id, &objects[i]);
+    if (!edited.isEmpty()) {
+        int id = 0;
+        std::function<void(XmlNode&)> walk = [&](XmlNode& n) {
+            if (const ReportObject* o = edited.value(id++, nullptr))
+                apply_object(*o, n);
+            for (XmlNode& c : n.children)
+                walk(c);
+        };
+        walk(root);
+    }
+    // The variable list, in the <Variables> form, where it stood (first when it was absent).
+    XmlNode list;
+    list.name = QStringLiteral("Variables");
+    for (const Variable& v : vars) {
+        XmlNode item;
+        item.name = QStringLiteral("item");
+        item.attributes.append({QStringLiteral("Name"), v.name});
+        if (!v.is_category())
+            item.attributes.append({QStringLiteral("Value"), v.value});
+        list.children.push_back(std::move(item));
+    }
+    auto at = std::find_if(root.children.begin(), root.children.end(),
+                           [](const XmlNode& n) { return n.name == u"Variables"; });
+    if (at != root.children.end()) {
+        // Keep whatever else the element carries.
+        std::vector<XmlNode> others;
+        for (XmlNode& c : at->children)
+            if (c.name != u"item")
+                others.push_back(std::move(c));
+        at->children = std::move(list.children);
+        for (XmlNode& c : others)
+            at->children.push_back(std::move(c));
+    } else if (!vars.isEmpty()) {
+        root.children.insert(root.children.begin(), std::move(list));
+    }
+    return write_xml(root);
+}
+
+} // namespace report

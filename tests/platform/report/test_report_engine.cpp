@@ -1,0 +1,403 @@
+// The engine from template to paper: where objects land, how values are asked for, printing
+// on the CheckPDF queue, PDF export with its dialog, and spooled pages.
+#include "TestSupport.h"
+
+#include "report/DialogSeam.h"
+#include "report/PdfExport.h"
+#include "report/PreparedPages.h"
+#include "report/Report.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace report;
+
+namespace {
+
+QString fixture(const QString& name) {
+    return test_support::source_dir() + "/tests/fixtures/report/" + name;
+}
+
+QString starter(const QString& name) {
+    return test_support::source_dir() + "/starter/" + name;
+}
+
+struct Word {
+    int page;
+    QString text;
+    QRectF box; // points from the page's top-left corner
+};
+
+QList<Word> pdf_words(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-bbox", pdf, "-"});
+    p.waitForFinished(60000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    QList<Word> words;
+    int page = -1;
+    static const QRegularExpression re(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith("<page")) {
+            ++page;
+            continue;
+        }
+        words.append({page, m.captured(5),
+                      QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+std::optional<Word> find_word(const QList<Word>& words, const QString& text, int page = -1) {
+    for (const Word& w : words)
+        if (w.text == text && (page < 0 || w.page == page))
+            return w;
+    return std::nullopt;
+}
+
+constexpr double kPtPerMm = 72.0 / 25.4;
+
+// Values a check-printing program would give, by name.
+std::optional<QString> check_value(const QString& name, int number) {
+    static const QMap<QString, QString> values = {
+        {"Name", "Brambleton Hardware LLC"},
+        {"NameInfo", "12 Mill Road\nSpringfield"},
+        {"BankInfo", "First Test Bank"},
+        {"BankCode", "12-3456/7890"},
+        {"RoutingNumber", "123456780"},
+        {"BankAccountNumber", "9876543210"},
+        {"PayName", "Ada Lovelace"},
+        {"PayAmount", "1,234.56"},
+        {"PayDate", "03/15/2025"},
+        {"PayMemo", "Invoice 77"},
+        {"WrittenAmount", "One Thousand Two Hundred Thirty-Four and 56/100"},
+    };
+    if (name.startsWith("CheckNumber")) {
+        const int k = name.mid(11).isEmpty() ? 1 : name.mid(11).toInt();
+        return QString::number(number + k - 1);
+    }
+    return values.value(name);
+}
+
+} // namespace
+
+class TestReportEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { DialogSeam::arm(); }
+    void cleanup() {
+        QCOMPARE(DialogSeam::unanswered(), 0);
+        DialogSeam::disarm();
+    }
+
+    void memo_lands_at_its_millimetres() {
+        Report r;
+        QVERIFY(r.load_from_file(fixture("layout.fr3")));
+        QVERIFY(r.prepare());
+        QCOMPARE(r.prepared_page_count(), 1);
+
+        // 10 device pixels a millimetre: the 10 mm x 5 mm box at 10 mm / 5 mm.
+        QImage img(2100, 2970, QImage::Format_RGB32);
+        img.setDotsPerMeterX(10000);
+        img.setDotsPerMeterY(10000);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            r.render_page(0, p);
+        }
+        auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+        QVERIFY(dark(100, 75));  // left edge
+        QVERIFY(dark(200, 75));  // right edge
+        QVERIFY(dark(150, 50));  // top edge
+        QVERIFY(dark(170, 100)); // bottom edge
+        QVERIFY(!dark(95, 75));
+        QVERIFY(!dark(205, 75));
+        QVERIFY(!dark(150, 45));
+        QVERIFY(!dark(170, 105));
+
+        // The same in a PDF: the text sits inside the box, after the 2 px padding.
+        QTemporaryDir dir;
+        PdfExport pdf;
+        pdf.settings().show_dialog = false;
+        pdf.settings().file_name = dir.filePath("layout.pdf");
+        QCOMPARE(pdf.export_report(r), ExportResult::Written);
+        const auto b = find_word(pdf_words(pdf.written_file()), "B");
+        QVERIFY(b);
+        const double pad = 2 * 72.0 / 96.0;
+        QVERIFY2(std::abs(b->box.left() - (10 * kPtPerMm + pad)) < 1.0,
+                 qPrintable(QString::number(b->box.left())));
+        QVERIFY(b->box.top() >= 5 * kPtPerMm && b->box.bottom() <= 10 * kPtPerMm + 0.5);
+    }
+
+    void values_are_asked_in_layout_order() {
+        Report r;
+        QVERIFY(r.load_from_file(fixture("values.fr3")));
+        QStringList asked;
+        std::optional<ObjectInfo> seen_from_callback;
+        r.set_value_callback([&](const QString& name) -> std::optional<QString> {
+            asked << name;
+            if (name.compare("PayName", Qt::CaseInsensitive) == 0) {
+                seen_from_callback = r.find_object("Title");
+                return QString("[BankAccountNumber]");
+            }
+            if (name == "Greeting")
+                return std::nullopt; // no answer: the declared value is used
+            return name.toLower();
+        });
+        QVERIFY(r.prepare());
+        // Report title, master data, page footer: type order, not the order of the file. A
+        // reference used twice is asked twice; the hidden object is not asked; the returned
+        // "[BankAccountNumber]" is not looked up.
+        QCOMPARE(asked, QStringList({"Name", "PayName", "payname", "PayDate", "PayMemo", "Greeting",
+                                     "CheckNumber"}));
+        QVERIFY(seen_from_callback);
+        QCOMPARE(seen_from_callback->kind, ObjectKind::Memo);
+        QCOMPARE(seen_from_callback->font_size_pt, 14.0);
+        QCOMPARE(r.unsupported_expressions(), QStringList{"[Frames.\"Field\"]"});
+
+        // Preparing again asks again; appending adds a page.
+        asked.clear();
+        QVERIFY(r.prepare(false));
+        QCOMPARE(asked.size(), 7);
+        QCOMPARE(r.prepared_page_count(), 2);
+        QVERIFY(r.prepare());
+        QCOMPARE(r.prepared_page_count(), 1);
+
+        QTemporaryDir dir;
+        PdfExport pdf;
+        pdf.settings().show_dialog = false;
+        pdf.settings().file_name = "values.pdf";
+        pdf.settings().default_path = dir.filePath("pdf");
+        QCOMPARE(pdf.export_report(r), ExportResult::Written);
+        QCOMPARE(pdf.written_file(), dir.filePath("pdf/values.pdf"));
+        const QString text = test_support::pdf_text(pdf.written_file());
+        QVERIFY2(text.contains("[BankAccountNumber] / [BankAccountNumber]"), qPrintable(text));
+        QVERIFY(text.contains("paydate memo") || text.contains("paydate paymemo"));
+        QVERIFY(text.contains("Hello there"));
+        QVERIFY(text.contains("Footer checknumber"));
+        const QList<Word> words = pdf_words(pdf.written_file());
+        // The page footer prints at the bottom of the page, the title above the data band.
+        QVERIFY(find_word(words, "Footer")->box.top() > 240 * kPtPerMm);
+        QVERIFY(find_word(words, "name")->box.top() < find_word(words, "/")->box.top());
+    }
+
+    void variables_keep_their_order_and_categories() {
+        Report r;
+        QVERIFY(r.load_from_file(fixture("values.fr3")));
+        QCOMPARE(r.variables().size(), 3);
+        QVERIFY(r.variables()[0].is_category());
+        r.clear_variables();
+        r.set_variable(" Ledgerwick", "1");
+        r.set_variable("PayDate", "1");
+        r.set_variable(" Custom", "1");
+        r.set_variable("PayDate", "2");
+        QCOMPARE(r.variables().size(), 3);
+        QCOMPARE(r.variables()[2].name, QString(" Custom"));
+        QCOMPARE(r.variable_value("PayDate"), QString("2"));
+        r.clear();
+        QVERIFY(!r.has_template());
+        QVERIFY(r.variables().isEmpty());
+        QCOMPARE(r.print_options().printer, QString("Default"));
+    }
+
+    void starter_templates_carry_the_written_amount() {
+        const QStringList names = {"Single Check.fr3", "Three Blank Checks.fr3",
+                                   "Batch One Check.fr3", "Batch Three Checks.fr3"};
+        for (const QString& name : names) {
+            Report r;
+            QVERIFY2(r.load_from_file(starter(name)), qPrintable(r.error_text()));
+            const auto written = r.find_object("WrittenAmount");
+            QVERIFY2(written, qPrintable(name));
+            QCOMPARE(written->kind, ObjectKind::Memo);
+            // Wide enough for a long amount in words at the program's fill rule.
+            QVERIFY(int(written->geometry.width()) / written->font_size_pt >= 60);
+            QStringList asked;
+            r.set_value_callback([&](const QString& n) -> std::optional<QString> {
+                asked << n;
+                return check_value(n, 1000);
+            });
+            QVERIFY(r.prepare());
+            QVERIFY(r.unsupported_expressions().isEmpty());
+            const bool three = name.contains("Three");
+            QCOMPARE(asked.contains("CheckNumber3"), three);
+            QCOMPARE(asked.contains("CheckNumber2"), three);
+        }
+    }
+
+    void three_checks_print_in_place_in_one_pdf() {
+        Report r;
+        r.set_use_file_cache(true);
+        QVERIFY(r.load_from_file(starter("Batch Three Checks.fr3")));
+        int number = 1000;
+        r.set_value_callback([&](const QString& n) { return check_value(n, number); });
+        QVERIFY(r.prepare());
+        number = 1003;
+        QVERIFY(r.load_from_file(starter("Batch Three Checks.fr3")));
+        QVERIFY(r.prepare(false));
+        QCOMPARE(r.prepared_page_count(), 2);
+        QVERIFY(r.prepared_pages().spooled());
+
+        QTemporaryDir dir;
+        PdfExport pdf;
+        PdfSettings& s = pdf.settings();
+        s.file_name = "Check1000-1005.pdf";
+        s.title = "Check1000-1005";
+        s.default_path = dir.filePath("pdf/");
+        s.author = "Ledgerwick";
+        s.subject = "Ledgerwick PDF export";
+        // The export dialog proposes the default folder and file; the answer keeps it.
+        DialogSeam::push_answer({});
+        QCOMPARE(pdf.export_report(r), ExportResult::Written);
+        QCOMPARE(DialogSeam::shown(), QStringList{"Export to PDF"});
+        QCOMPARE(pdf.written_file(), dir.filePath("pdf/Check1000-1005.pdf"));
+
+        const QList<Word> words = pdf_words(pdf.written_file());
+        // Check k of a page starts 3.5 in below check k-1; its number sits 5 mm below its top.
+        for (int page = 0; page < 2; ++page)
+            for (int k = 0; k < 3; ++k) {
+                const QString num = QString::number(1000 + page * 3 + k);
+                const auto w = find_word(words, num, page);
+                QVERIFY2(w, qPrintable(num));
+                const double top_mm = k * 88.9 + 5;
+                QVERIFY2(w->box.top() > top_mm * kPtPerMm &&
+                             w->box.bottom() < (top_mm + 7) * kPtPerMm,
+                         qPrintable(num + " at " + QString::number(w->box.top() / kPtPerMm)));
+                QVERIFY(w->box.right() > 200 * kPtPerMm); // right aligned near the edge
+            }
+        // The MICR line lies in the bottom 5/8 in of each check.
+        const auto routing = find_word(words, "A123456780A", 0);
+        QVERIFY(routing);
+        QVERIFY(routing->box.top() > (88.9 - 15.875) * kPtPerMm &&
+                routing->box.bottom() < 88.9 * kPtPerMm);
+
+        QProcess info;
+        info.start("pdfinfo", {pdf.written_file()});
+        info.waitForFinished(30000);
+        const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY(meta.contains(QRegularExpression("Title:\\s+Check1000-1005")));
+        QVERIFY(meta.contains(QRegularExpression("PDF version:\\s+1.6")));
+        QVERIFY(meta.contains(QRegularExpression("Page size:\\s+612 x 792")));
+    }
+
+    void export_dialog_answers() {
+        Report r;
+        QVERIFY(r.load_from_file(fixture("layout.fr3")));
+        QVERIFY(r.prepare());
+        QTemporaryDir dir;
+        PdfExport pdf;
+        pdf.settings().file_name = "first.pdf";
+        pdf.settings().default_path = dir.path();
+
+        DialogSeam::push_answer({false, {}, {}});
+        QCOMPARE(pdf.export_report(r), ExportResult::Cancelled);
+        QVERIFY(!QFile::exists(dir.filePath("first.pdf")));
+
+        DialogSeam::push_answer({true, dir.filePath("chosen.pdf"), {}});
+        QCOMPARE(pdf.export_report(r), ExportResult::Written);
+        QVERIFY(QFile::exists(dir.filePath("chosen.pdf")));
+        QVERIFY(!QFile::exists(dir.filePath("first.pdf")));
+
+        // A file that cannot be written is reported, not claimed.
+        pdf.settings().show_dialog = false;
+        pdf.settings().file_name = "/proc/no-such-folder/x.pdf";
+        QCOMPARE(pdf.export_report(r), ExportResult::Failed);
+        QVERIFY(!pdf.error_text().isEmpty());
+    }
+
+    void long_export_from_the_file_cache() {
+        Report r;
+        r.set_use_file_cache(true);
+        QVERIFY(r.load_from_file(starter("Batch One Check.fr3")));
+        int number = 5000;
+        r.set_value_callback([&](const QString& n) { return check_value(n, number); });
+        for (int i = 0; i < 120; ++i, ++number)
+            QVERIFY(r.prepare(i == 0));
+        QCOMPARE(r.prepared_page_count(), 120);
+        QTemporaryDir dir;
+        PdfExport pdf;
+        pdf.settings().show_dialog = false;
+        pdf.settings().file_name = dir.filePath("long.pdf");
+        QCOMPARE(pdf.export_report(r), ExportResult::Written);
+        QProcess info;
+        info.start("pdfinfo", {pdf.written_file()});
+        info.waitForFinished(30000);
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression("Pages:\\s+120")));
+        const QList<Word> words = pdf_words(pdf.written_file());
+        QVERIFY(find_word(words, "5119", 119));
+        QVERIFY(find_word(words, "5000", 0));
+    }
+
+    void prints_on_the_named_queue() {
+        Report r;
+        QVERIFY(r.load_from_file(starter("Single Check.fr3")));
+        r.set_value_callback([&](const QString& n) { return check_value(n, 4711); });
+        QVERIFY(r.prepare());
+        r.set_file_name("Check4711");
+
+        const QString out = test_support::cups_pdf_out();
+        QStringList before = test_support::pdf_files(out);
+        r.print_options().printer = "CheckPDF";
+        r.print_options().show_dialog = false;
+        QCOMPARE(r.print(), PrintResult::Printed);
+        QVERIFY(test_support::wait_for_queue_empty("CheckPDF"));
+        const QString pdf = test_support::wait_for_new_pdf(out, before);
+        QVERIFY2(!pdf.isEmpty(), "no PDF from the CheckPDF queue");
+        const QString text = test_support::pdf_text(pdf);
+        QVERIFY2(text.contains("Ada Lovelace"), qPrintable(text));
+        QVERIFY(text.contains("1,234.56"));
+        QVERIFY(text.contains("One Thousand Two Hundred"));
+        const auto number = find_word(pdf_words(pdf), "4711", 0);
+        QVERIFY(number);
+        QVERIFY(number->box.top() < 15 * kPtPerMm); // top right of the check, on Letter paper
+
+        // "Default" is the system's default queue (CheckPDF where the tests run).
+        if (QPrinterInfo::defaultPrinterName() == "CheckPDF") {
+            before = test_support::pdf_files(out);
+            r.print_options().printer = "Default";
+            QCOMPARE(r.print(), PrintResult::Printed);
+            QVERIFY(test_support::wait_for_queue_empty("CheckPDF"));
+            QVERIFY(!test_support::wait_for_new_pdf(out, before).isEmpty());
+        }
+
+        // A queue that does not exist fails; nothing goes to another printer.
+        before = test_support::pdf_files(out);
+        r.print_options().printer = "NoSuchQueue";
+        QCOMPARE(r.print(), PrintResult::Failed);
+        QVERIFY(r.error_text().contains("NoSuchQueue"));
+
+        // The print dialog: cancelled, then accepted on the default printer.
+        r.print_options().printer = "Default";
+        r.print_options().show_dialog = true;
+        DialogSeam::push_answer({false, {}, {}});
+        QCOMPARE(r.print(), PrintResult::Cancelled);
+        QVERIFY(test_support::wait_for_queue_empty("CheckPDF"));
+        QCOMPARE(test_support::pdf_files(out), before);
+
+        DialogSeam::push_answer({true, {}, "CheckPDF"});
+        QCOMPARE(r.print(), PrintResult::Printed);
+        QCOMPARE(DialogSeam::shown(), QStringList({"Print", "Print"}));
+        QVERIFY(test_support::wait_for_queue_empty("CheckPDF"));
+        const QString second = test_support::wait_for_new_pdf(out, before);
+        QVERIFY(!second.isEmpty());
+        QVERIFY(test_support::pdf_text(second).contains("Ada Lovelace"));
+    }
+
+    void nothing_prepared_prints_nothing() {
+        Report r;
+        QVERIFY(r.load_from_file(fixture("layout.fr3")));
+        r.print_options().printer = "CheckPDF";
+        QCOMPARE(r.print(), PrintResult::Failed);
+    }
+};
+
+LEDGERWICK_TEST_MAIN(TestReportEngine)
+#include "test_report_engine.moc"
