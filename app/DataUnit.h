@@ -1,13 +1,53 @@
 #pragma once
 
-#include <QObject>
+#include "LedgerwickOps.h"
 
-// The data module: the register connection and its one query live here.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+struct batch_row;
+
+// The data module: the register connection and its one query live here, and the report
+// variables the program declares in its check templates.
 class TDataModule1 : public QObject {
     Q_OBJECT
 public:
     explicit TDataModule1(QObject* parent = nullptr);
     void DataModuleCreate();
+
+    // Rebuilds the main window's report variable list: the program's own category and the
+    // custom category.
+    void make_template_variables();
+    void make_custom_variables();
 };
 
 extern TDataModule1* DataModule1;
+
+// The program's own report variables, in declaration order (34 names).
+QStringList fixed_report_variables();
+
+// Everything a report value is made from at the moment it is asked for.
+struct ReportValueSources {
+    // Name, NameInfo, BankInfo, BankCode, RoutingNumber, BankAccountNumber of the account.
+    std::array<QString, 6> account;
+    const batch_row* rows[4] = {nullptr, nullptr, nullptr, nullptr};
+    bool asterisk = false;
+    int check_number_digits = 0;
+    std::optional<WrittenAmountBox> written_amount_box;
+};
+
+// Which extra check numbers a page asked for (CheckNumber2 to CheckNumber4).
+struct ExtraCheckNumbers {
+    bool uses_check2 = false;
+    bool uses_check3 = false;
+    bool uses_check4 = false;
+};
+
+// The value of a report variable: the first of the 42 known names (the 34 fixed ones, then the
+// eight custom names of row 1) equal to `name` without regard to case decides; any other name
+// is answered with the empty text.
+QString report_value(const QString& name, const ReportValueSources& sources,
+                     ExtraCheckNumbers& extra);

@@ -3,6 +3,7 @@
 #include "AboutUnit.h"
 #include "AddAccountUnit.h"
 #include "CustomVars.h"
+#include "DataUnit.h"
 #include "EditPayee.h"
 #include "ExportUnit3.h"
 #include "Help1Unit.h"
@@ -38,6 +39,22 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), ui(new Ui::TMainForm) {
     m_window_menu = new WindowMenu(this);
     m_window_menu->open_on_right_click(ui->HeaderBand);
     wire_handlers();
+    setup_report_components();
+}
+
+void TMainForm::setup_report_components() {
+    frxReport1.print_options().printer = "Default";
+    frxReport1.set_use_file_cache(true);
+    frxReport1.set_value_callback([this](const QString& name) -> std::optional<QString> {
+        QString value;
+        frxReport1GetValue(name, value);
+        return value;
+    });
+    report::PdfSettings& pdf = frxPDFExport1.settings();
+    pdf.show_progress = true;
+    pdf.overwrite_prompt = false;
+    pdf.subject = "Ledgerwick PDF export";
+    pdf.author = "Ledgerwick";
 }
 
 void TMainForm::wire_handlers() {
@@ -261,6 +278,31 @@ void TMainForm::DeleteAccountButtonClick() {
     }
     IniFile(settings_file_path()).erase_section(name);
     show_template_name();
+}
+
+void TMainForm::frxReport1GetValue(const QString& VarName, QString& Value) {
+    get_value_multi_batch(VarName, Value);
+}
+
+void TMainForm::get_value_multi_batch(const QString& VarName, QString& Value) {
+    LedgerwickState& s = state();
+    ReportValueSources sources;
+    sources.account = {ui->NameEdit->text(),          ui->NameMemo->toPlainText(),
+                       ui->BankMemo->toPlainText(),   ui->BankCodeEdit->text(),
+                       ui->RoutingNumberEdit->text(), ui->BankAccountNumberEdit->text()};
+    for (int k = 1; k <= 4; ++k)
+        sources.rows[k - 1] = &s.batch_rows[k];
+    sources.asterisk = ui->AsterickCheckBox->isChecked();
+    sources.check_number_digits = ui->PlacesSpinBox->value();
+    if (const auto box = frxReport1.find_object("WrittenAmount");
+        box && box->kind == report::ObjectKind::Memo)
+        sources.written_amount_box = WrittenAmountBox{box->geometry.width(), box->font_size_pt};
+
+    ExtraCheckNumbers extra;
+    Value = report_value(VarName, sources, extra);
+    s.uses_check2 = s.uses_check2 || extra.uses_check2;
+    s.uses_check3 = s.uses_check3 || extra.uses_check3;
+    s.uses_check4 = s.uses_check4 || extra.uses_check4;
 }
 
 void TMainForm::AccountCheckNumEditChange() {

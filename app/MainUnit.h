@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include "report/PdfExport.h"
+#include "report/Report.h"
+
 namespace Ui {
 class TMainForm;
 }
@@ -36,6 +39,10 @@ public:
     void MultiTemplateComboChange();
     void AccountCheckNumEditChange();
 
+    // Report values
+    void frxReport1GetValue(const QString& VarName, QString& Value);
+    void get_value_multi_batch(const QString& VarName, QString& Value);
+
     // Payees and custom items
     void PayeeComboChange();
     void AmountEditChangeTracking();
@@ -50,6 +57,9 @@ public:
     WindowMenu* window_menu() const { return m_window_menu; }
 
     Ui::TMainForm* ui;
+    // The report component every check goes through, and its PDF export.
+    report::Report frxReport1;
+    report::PdfExport frxPDFExport1;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -57,6 +67,7 @@ protected:
 
 private:
     void wire_handlers();
+    void setup_report_components();
 
     WindowMenu* m_window_menu;
     bool m_about_item_added = false;
