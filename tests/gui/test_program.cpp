@@ -184,9 +184,16 @@ private slots:
         QStringList reports;
         CrashReporter::set_test_sink([&](const CrashReporter::Report& r) { reports << r.error; });
         CrashReporter::set_custom_field("Version", "1.2.9");
-        QPushButton button;
-        connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("Computer Info"); });
-        QTest::mouseClick(&button, Qt::LeftButton);
+        // An object whose event handler throws, as a handler of the program's might.
+        struct Thrower : QObject {
+            bool event(QEvent* e) override {
+                if (e->type() == QEvent::User)
+                    throw std::runtime_error("Computer Info");
+                return QObject::event(e);
+            }
+        } thrower;
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+        QTRY_COMPARE(reports.size(), 1);
         QCOMPARE(reports, QStringList{"Computer Info"});
         QCOMPARE(CrashReporter::custom_fields().value("Version"), QString("1.2.9"));
         // The application still processes events.
