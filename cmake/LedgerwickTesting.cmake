@@ -1,4 +1,4 @@
-# add_unit_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS gui])
+# add_unit_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS gui printing])
 # One QtTest executable per unit or window, registered with ctest. Every test runs offscreen
 # with HOME and the XDG folders inside the build tree, never the user's real ones.
 function(add_unit_test)
@@ -12,5 +12,9 @@ function(add_unit_test)
     TIMEOUT 300)
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  # Tests that print share one CUPS queue and read back its newest file: one at a time.
+  if("printing" IN_LIST T_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK checkpdf_queue)
   endif()
 endfunction()

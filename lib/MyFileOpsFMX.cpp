@@ -69,17 +69,6 @@ bool has_extension(const QString& path) {
     return name.contains('.');
 }
 
-struct SeamState {
-    bool armed = false;
-    QQueue<FileDialogAnswer> answers;
-    QList<ShownFileDialog> shown;
-};
-
-SeamState& seam() {
-    static SeamState s;
-    return s;
-}
-
 QWidget* dialog_owner() {
     if (QWidget* w = QApplication::activeWindow())
         return w;
@@ -111,7 +100,7 @@ void answer_questions(QFileDialog* dialog, ShownFileDialog& record, bool replace
 
 // Runs a configured dialog; the chosen path, or none when cancelled.
 std::optional<QString> run_dialog(QFileDialog& dialog, const FileDialogSetup& setup) {
-    if (!seam().armed) {
+    if (!FileDialogSeam::armed()) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         return dialog.selectedFiles().first();
@@ -122,8 +111,8 @@ std::optional<QString> run_dialog(QFileDialog& dialog, const FileDialogSetup& se
     record.filter = setup.filter;
     record.overwrite_prompt = setup.overwrite_prompt;
     FileDialogAnswer answer;
-    if (!seam().answers.isEmpty())
-        answer = seam().answers.dequeue();
+    if (const auto queued = FileDialogSeam::take_answer())
+        answer = *queued;
     else
         record.answered = false;
 
@@ -152,7 +141,7 @@ std::optional<QString> run_dialog(QFileDialog& dialog, const FileDialogSetup& se
     record.accepted = accepted;
     if (accepted)
         record.chosen = dialog.selectedFiles().first();
-    seam().shown << record;
+    FileDialogSeam::record(record);
     if (!accepted)
         return std::nullopt;
     return record.chosen;
@@ -357,25 +346,4 @@ int shell_execute_open(const QString& FileName, const QString& Params, const QSt
 
 int shell_open_document(const QString& FileName) {
     return shell_execute_open(FileName, "", "", 1);
-}
-
-void FileDialogSeam::arm() {
-    seam().armed = true;
-}
-void FileDialogSeam::disarm() {
-    seam().armed = false;
-    seam().answers.clear();
-}
-bool FileDialogSeam::armed() {
-    return seam().armed;
-}
-void FileDialogSeam::push(const FileDialogAnswer& answer) {
-    seam().answers.enqueue(answer);
-}
-QList<ShownFileDialog>& FileDialogSeam::shown() {
-    return seam().shown;
-}
-void FileDialogSeam::clear() {
-    seam().answers.clear();
-    seam().shown.clear();
 }

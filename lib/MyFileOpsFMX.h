@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "seam/AnswerSeam.h"
+
 // Open and save dialogs built from a file type name and its extensions, file-name
 // qualification against a default folder, and opening a file with the desktop's handler.
 //
@@ -80,14 +82,9 @@ struct ShownFileDialog {
     QString chosen; // the path the dialog returned when accepted
 };
 
-class FileDialogSeam {
+class FileDialogSeam : public AnswerSeam<FileDialogAnswer, ShownFileDialog> {
 public:
-    static void arm();
-    static void disarm();
-    static bool armed();
-    static void push(const FileDialogAnswer& answer);
+    using AnswerSeam::push;
     static void push(const QString& file) { push(FileDialogAnswer{file, true}); }
     static void push_cancel() { push(FileDialogAnswer{std::nullopt, true}); }
-    static QList<ShownFileDialog>& shown();
-    static void clear();
 };

@@ -16,17 +16,6 @@
 
 namespace {
 
-struct SeamState {
-    bool armed = false;
-    QQueue<BoxAnswer> answers;
-    QList<ShownBox> shown;
-};
-
-SeamState& seam() {
-    static SeamState s;
-    return s;
-}
-
 QPixmap draw_warning_icon() {
     QPixmap pm(50, 50);
     pm.fill(Qt::transparent);
@@ -259,7 +248,7 @@ int TMy::run_modal() {
     if (QWidget* main = application_main_window()) {
         move(main->geometry().center() - rect().center());
     }
-    if (!seam().armed)
+    if (!BoxSeam::armed())
         return exec();
 
     // Test seam: let the box open and become active, record what it shows, then answer.
@@ -267,8 +256,8 @@ int TMy::run_modal() {
     record.kind = m_mode == Mode::Message ? "message" : m_mode == Mode::Line ? "line" : "memo";
     record.messageType = m_mode == Mode::Message ? FMessageType : -1;
     BoxAnswer answer{mrCancel, std::nullopt, true};
-    if (!seam().answers.isEmpty())
-        answer = seam().answers.dequeue();
+    if (const auto queued = BoxSeam::take_answer())
+        answer = *queued;
     else
         record.answered = false;
 
@@ -300,7 +289,7 @@ int TMy::run_modal() {
                 ui->Memo1->setPlainText(*answer.typed);
         }
         record.result = answer.close_box ? int(mrCancel) : answer.result;
-        seam().shown << record;
+        BoxSeam::record(record);
         if (answer.close_box)
             close();
         else
@@ -346,40 +335,17 @@ int input_memo_box(const QString& title, const QString& text, QStringList& lines
 }
 
 void show_toolkit_message(const QString& text) {
-    if (seam().armed) {
+    if (BoxSeam::armed()) {
         ShownBox record;
         record.kind = "plain";
         record.caption = QApplication::applicationName();
         record.title = text;
         record.buttons = QStringList{"OK"};
         record.results = QList<int>{mrOk};
-        record.answered = !seam().answers.isEmpty();
-        if (record.answered)
-            seam().answers.dequeue();
+        record.answered = BoxSeam::take_answer().has_value();
         record.result = mrOk;
-        seam().shown << record;
+        BoxSeam::record(record);
         return;
     }
     QMessageBox::information(application_main_window(), QApplication::applicationName(), text);
-}
-
-void BoxSeam::arm() {
-    seam().armed = true;
-}
-void BoxSeam::disarm() {
-    seam().armed = false;
-    seam().answers.clear();
-}
-bool BoxSeam::armed() {
-    return seam().armed;
-}
-void BoxSeam::push(const BoxAnswer& answer) {
-    seam().answers.enqueue(answer);
-}
-QList<ShownBox>& BoxSeam::shown() {
-    return seam().shown;
-}
-void BoxSeam::clear() {
-    seam().answers.clear();
-    seam().shown.clear();
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "seam/AnswerSeam.h"
+
 namespace Ui {
 class TMy;
 }
@@ -99,13 +101,8 @@ struct ShownBox {
     int result = 0;
 };
 
-class BoxSeam {
+class BoxSeam : public AnswerSeam<BoxAnswer, ShownBox> {
 public:
-    static void arm();
-    static void disarm();
-    static bool armed();
-    static void push(const BoxAnswer& answer);
+    using AnswerSeam::push;
     static void push(int result) { push(BoxAnswer{result, std::nullopt, false}); }
-    static QList<ShownBox>& shown();
-    static void clear();
 };
