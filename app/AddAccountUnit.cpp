@@ -14,9 +14,7 @@ TAddAccountForm* AddAccountForm = nullptr;
 TAddAccountForm::TAddAccountForm(QWidget* parent) : QDialog(parent), ui(new Ui::TAddAccountForm) {
     ui->setupUi(this);
     setObjectName("AddAccountForm");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(size());
+    set_fixed_dialog_frame(this);
     connect(ui->AddButton, &QPushButton::clicked, this, [this] { AddButtonClick(); });
     connect(ui->CancelButton, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }

@@ -14,9 +14,7 @@ TVarForm* VarForm = nullptr;
 TVarForm::TVarForm(QWidget* parent) : QDialog(parent), ui(new Ui::TVarForm) {
     ui->setupUi(this);
     setObjectName("VarForm");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(size());
+    set_fixed_dialog_frame(this);
     for (int n = 1; n <= 8; ++n) {
         for (const QString& name : {QString("Edit%1").arg(n), QString("CustomEdit%1").arg(n)})
             connect(findChild<QLineEdit*>(name), &QLineEdit::textChanged, this,

@@ -25,9 +25,7 @@ int index_ignoring_case(const QComboBox* combo, const QString& name) {
 TEditPayeeForm::TEditPayeeForm(QWidget* parent) : QDialog(parent), ui(new Ui::TEditPayeeForm) {
     ui->setupUi(this);
     setObjectName("EditPayeeForm");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(size());
+    set_fixed_dialog_frame(this);
     connect(ui->AddButton, &QPushButton::clicked, this, [this] { AddButtonClick(); });
     connect(ui->DeleteButton, &QPushButton::clicked, this, [this] { DeleteButtonClick(); });
     connect(ui->CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });

@@ -13,9 +13,7 @@ TExportForm3* ExportForm3 = nullptr;
 TExportForm3::TExportForm3(QWidget* parent) : QDialog(parent), ui(new Ui::TExportForm3) {
     ui->setupUi(this);
     setObjectName("ExportForm3");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(size());
+    set_fixed_dialog_frame(this);
     setup_grid_columns();
 }
 

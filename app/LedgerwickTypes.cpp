@@ -72,6 +72,12 @@ void set_status(const QString& text) {
         state().status_line->setText(text);
 }
 
+void set_fixed_dialog_frame(QWidget* dialog) {
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    dialog->setFixedSize(dialog->size());
+}
+
 QString windows_style_book() {
     static const QString sheet = [] {
         QFile file(":/forms/WindowsStyleBook.qss");

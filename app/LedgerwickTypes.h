@@ -94,6 +94,9 @@ void clear_batch_row(int n);
 void clear_status();
 void set_status(const QString& text);
 // The product message box: caption "Ledgerwick" and the main window's style book.
+// A fixed-size dialog frame with only the close box, at the size its layout gives.
+void set_fixed_dialog_frame(QWidget* dialog);
+
 // The style book every window but the about window takes from the main window.
 QString windows_style_book();
 int show_app_message(const QString& title, const QString& body, int messageType);
