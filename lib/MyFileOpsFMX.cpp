@@ -1,5 +1,7 @@
 #include "MyFileOpsFMX.h"
 
+#include "shell/TopLevelWindows.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -67,15 +69,6 @@ bool has_extension(const QString& path) {
     QString folder, name;
     split_file_name(path, folder, name);
     return name.contains('.');
-}
-
-QWidget* dialog_owner() {
-    if (QWidget* w = QApplication::activeWindow())
-        return w;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && !qobject_cast<QDialog*>(w))
-            return w;
-    return nullptr;
 }
 
 // Answers the message boxes a file dialog asks while the seam confirms a name.
@@ -263,7 +256,7 @@ void split_file_name(const QString& path, QString& folder, QString& name) {
 void open_file_dialog(const QString& Title, const QString& TypeName, const QString& Exts,
                       const QString& InitialDir, QString& FileName) {
     const FileDialogSetup setup = open_dialog_setup(Title, TypeName, Exts, InitialDir);
-    QFileDialog dialog(dialog_owner());
+    QFileDialog dialog(application_main_window());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     configure(dialog, setup);
     if (const auto chosen = run_dialog(dialog, setup))
@@ -274,7 +267,7 @@ void save_file_dialog(const QString& Title, const QString& TypeName, const QStri
                       const QString& InitialFile, bool OverwritePrompt, QString& FileName) {
     const FileDialogSetup setup =
         save_dialog_setup(Title, TypeName, Exts, InitialFile, OverwritePrompt);
-    QFileDialog dialog(dialog_owner());
+    QFileDialog dialog(application_main_window());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !OverwritePrompt);
     configure(dialog, setup);

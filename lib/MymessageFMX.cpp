@@ -2,6 +2,8 @@
 
 #include "ui_MymessageFMX.h"
 
+#include "shell/TopLevelWindows.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -77,15 +79,6 @@ QPixmap draw_question_icon() {
     p.setPen(Qt::white);
     p.drawText(QRectF(0, 0, 50, 50), Qt::AlignCenter, "?");
     return pm;
-}
-
-QWidget* application_main_window() {
-    if (QWidget* w = QApplication::activeWindow())
-        return w;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && !qobject_cast<QDialog*>(w))
-            return w;
-    return nullptr;
 }
 
 QString icon_name(const Ui::TMy* ui) {

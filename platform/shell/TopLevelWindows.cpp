@@ -1,6 +1,7 @@
 #include "shell/TopLevelWindows.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QWidget>
 
 QWidget* find_top_level_window(const QString& caption) {
@@ -14,4 +15,13 @@ QWidget* find_top_level_window(const QString& caption) {
 void show_window(QWidget* window) {
     if (window)
         window->show();
+}
+
+QWidget* application_main_window() {
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !qobject_cast<QDialog*>(w))
+            return w;
+    return nullptr;
 }
