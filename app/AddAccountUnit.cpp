@@ -44,10 +44,7 @@ void TAddAccountForm::AddButtonClick() {
         save_account(get_current_account());
 
     const QString name = ui->NewAccountEdit->text().trimmed();
-    QStringList existing;
-    for (int i = 0; i < main->AccountCombo->count(); ++i)
-        existing << main->AccountCombo->itemText(i);
-    const AccountNameCheck check = check_new_account_name(name, existing);
+    const AccountNameCheck check = check_new_account_name(name, combo_items(main->AccountCombo));
     if (check == AccountNameCheck::Empty || check == AccountNameCheck::Duplicate) {
         done(mrOk);
         return;
@@ -55,7 +52,7 @@ void TAddAccountForm::AddButtonClick() {
     if (check != AccountNameCheck::Ok) {
         // Such a name would write into the program's own settings or break the file: say why
         // and let the user type another one.
-        show_app_message("Invalid Account Name", account_name_problem_text(check), 0);
+        show_app_message("Invalid Account Name", section_name_problem(name, "account"), 0);
         ui->NewAccountEdit->setFocus();
         ui->NewAccountEdit->selectAll();
         return;

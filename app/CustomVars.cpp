@@ -15,11 +15,14 @@ TVarForm::TVarForm(QWidget* parent) : QDialog(parent), ui(new Ui::TVarForm) {
     ui->setupUi(this);
     setObjectName("VarForm");
     set_fixed_dialog_frame(this);
+    m_field_names = {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4,
+                     ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8};
+    m_values = {ui->CustomEdit1, ui->CustomEdit2, ui->CustomEdit3, ui->CustomEdit4,
+                ui->CustomEdit5, ui->CustomEdit6, ui->CustomEdit7, ui->CustomEdit8};
     for (int n = 1; n <= 8; ++n) {
-        for (const QString& name : {QString("Edit%1").arg(n), QString("CustomEdit%1").arg(n)})
-            connect(findChild<QLineEdit*>(name), &QLineEdit::textChanged, this,
-                    [this] { CustomEdit1ChangeTracking(); });
-        findChild<QLineEdit*>(QString("CustomEdit%1").arg(n))->setProperty("Tag", n);
+        for (QLineEdit* edit : {field_name_edit(n), value_edit(n)})
+            connect(edit, &QLineEdit::textChanged, this, [this] { CustomEdit1ChangeTracking(); });
+        value_edit(n)->setProperty("Tag", n);
     }
     connect(ui->SaveCustomButton, &QPushButton::clicked, this, [this] {
         SaveCustomButtonClick();
@@ -63,11 +66,9 @@ void TVarForm::SaveCustomButtonClick() {
         return;
     IniFile ini(payee_file_path());
     for (int n = 1; n <= 8; ++n)
-        ini.write_string(payee, QString("Custom%1").arg(n),
-                         findChild<QLineEdit*>(QString("CustomEdit%1").arg(n))->text());
+        ini.write_string(payee, QString("Custom%1").arg(n), value_edit(n)->text());
     for (int n = 1; n <= 8; ++n)
-        ini.write_string(payee, QString("Customfield%1").arg(n),
-                         findChild<QLineEdit*>(QString("Edit%1").arg(n))->text());
+        ini.write_string(payee, QString("Customfield%1").arg(n), field_name_edit(n)->text());
     apply_global_field_names();
     s.custom_items_changed = false;
 }

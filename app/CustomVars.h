@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
+
+class QLineEdit;
 
 namespace Ui {
 class TVarForm;
@@ -18,10 +21,18 @@ public:
     void SaveCustomButtonClick();
     void CustomEdit1ChangeTracking();
 
+    // Item n (1 to 8): its field-name edit (EditN) and its value edit (CustomEditN).
+    QLineEdit* field_name_edit(int n) const { return m_field_names[n - 1]; }
+    QLineEdit* value_edit(int n) const { return m_values[n - 1]; }
+
     Ui::TVarForm* ui;
 
 protected:
     void changeEvent(QEvent* event) override;
+
+private:
+    std::array<QLineEdit*, 8> m_field_names;
+    std::array<QLineEdit*, 8> m_values;
 };
 
 extern TVarForm* VarForm;

@@ -72,32 +72,42 @@ struct Lookup {
     int index; // account field, row (1 to 4) or custom item (1 to 8)
 };
 
-QList<Lookup> lookup_list(const batch_row& row1) {
-    QList<Lookup> list;
-    const char* account[] = {"Name",     "NameInfo",      "BankInfo",
-                             "BankCode", "RoutingNumber", "BankAccountNumber"};
-    for (int i = 0; i < 6; ++i)
-        list << Lookup{account[i], Source::Account, i};
-    list << Lookup{"CheckNumber", Source::CheckNumber, 1};
-    auto row_names = [&](int k) {
-        const QString suffix = k == 1 ? QString() : QString::number(k);
-        list << Lookup{"PayDate" + suffix, Source::PayDate, k}
-             << Lookup{"PayName" + suffix, Source::PayName, k}
-             << Lookup{"PayMemo" + suffix, Source::PayMemo, k}
-             << Lookup{"WrittenAmount" + suffix, Source::Written, k}
-             << Lookup{"PayAmount" + suffix, Source::PayAmount, k};
-        if (k > 1)
-            list << Lookup{"CheckNumber" + suffix, Source::CheckNumber, k};
-    };
-    for (int k = 1; k <= 4; ++k)
-        row_names(k);
-    list << Lookup{"PayAddress", Source::PayAddress, 1}
-         << Lookup{"PayAddress2", Source::PayAddress, 2}
-         << Lookup{"PayAddress3", Source::PayAddress, 3}
-         << Lookup{"PayAddress4", Source::PayAddress, 4};
-    for (int n = 1; n <= 8; ++n)
-        list << Lookup{row1.custom_names[n - 1], Source::Custom, n};
+// The 34 fixed names, in lookup order; the custom names of row 1 follow them.
+const QList<Lookup>& fixed_lookups() {
+    static const QList<Lookup> list = [] {
+        QList<Lookup> l;
+        const char* account[] = {"Name",     "NameInfo",      "BankInfo",
+                                 "BankCode", "RoutingNumber", "BankAccountNumber"};
+        for (int i = 0; i < 6; ++i)
+            l << Lookup{account[i], Source::Account, i};
+        l << Lookup{"CheckNumber", Source::CheckNumber, 1};
+        for (int k = 1; k <= 4; ++k) {
+            const QString suffix = k == 1 ? QString() : QString::number(k);
+            l << Lookup{"PayDate" + suffix, Source::PayDate, k}
+              << Lookup{"PayName" + suffix, Source::PayName, k}
+              << Lookup{"PayMemo" + suffix, Source::PayMemo, k}
+              << Lookup{"WrittenAmount" + suffix, Source::Written, k}
+              << Lookup{"PayAmount" + suffix, Source::PayAmount, k};
+            if (k > 1)
+                l << Lookup{"CheckNumber" + suffix, Source::CheckNumber, k};
+        }
+        for (int k = 1; k <= 4; ++k)
+            l << Lookup{k == 1 ? QString("PayAddress") : QString("PayAddress%1").arg(k),
+                        Source::PayAddress, k};
+        return l;
+    }();
     return list;
+}
+
+// The first known name equal to `name` without regard to case.
+std::optional<Lookup> find_lookup(const QString& name, const batch_row& row1) {
+    for (const Lookup& entry : fixed_lookups())
+        if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    for (int n = 1; n <= 8; ++n)
+        if (row1.custom_names[n - 1].compare(name, Qt::CaseInsensitive) == 0)
+            return Lookup{row1.custom_names[n - 1], Source::Custom, n};
+    return std::nullopt;
 }
 
 } // namespace
@@ -105,36 +115,37 @@ QList<Lookup> lookup_list(const batch_row& row1) {
 QString report_value(const QString& name, const ReportValueSources& sources,
                      ExtraCheckNumbers& extra) {
     const batch_row& row1 = *sources.rows[0];
-    for (const Lookup& entry : lookup_list(row1)) {
-        if (entry.name.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        const batch_row& row = *sources.rows[std::clamp(entry.index, 1, 4) - 1];
-        switch (entry.source) {
-        case Source::Account:
-            return sources.account[entry.index];
-        case Source::CheckNumber:
-            if (entry.index == 2)
-                extra.uses_check2 = true;
-            else if (entry.index == 3)
-                extra.uses_check3 = true;
-            else if (entry.index == 4)
-                extra.uses_check4 = true;
-            return format_check_number(row.check_number, sources.check_number_digits);
-        case Source::PayDate:
-            return row.paydate;
-        case Source::PayName:
-            return row.payname;
-        case Source::PayMemo:
-            return row.paymemo;
-        case Source::Written:
-            return amount_in_words(row.payamount, sources.asterisk, sources.written_amount_box);
-        case Source::PayAmount:
-            return format_pay_amount(row.payamount, sources.asterisk);
-        case Source::PayAddress:
-            return row.payaddress;
-        case Source::Custom:
-            return row1.custom_values[entry.index - 1];
-        }
+    const std::optional<Lookup> entry = find_lookup(name, row1);
+    if (!entry)
+        return QString();
+    const batch_row& row = *sources.rows[std::clamp(entry->index, 1, 4) - 1];
+    switch (entry->source) {
+    case Source::Account:
+        return sources.account[entry->index];
+    case Source::CheckNumber:
+        if (entry->index == 2)
+            extra.uses_check2 = true;
+        else if (entry->index == 3)
+            extra.uses_check3 = true;
+        else if (entry->index == 4)
+            extra.uses_check4 = true;
+        return format_check_number(row.check_number, sources.check_number_digits);
+    case Source::PayDate:
+        return row.paydate;
+    case Source::PayName:
+        return row.payname;
+    case Source::PayMemo:
+        return row.paymemo;
+    case Source::Written:
+        return amount_in_words(row.payamount, sources.asterisk,
+                               sources.written_amount_box ? sources.written_amount_box()
+                                                          : std::nullopt);
+    case Source::PayAmount:
+        return format_pay_amount(row.payamount, sources.asterisk);
+    case Source::PayAddress:
+        return row.payaddress;
+    case Source::Custom:
+        return row1.custom_values[entry->index - 1];
     }
     return QString();
 }

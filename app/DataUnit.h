@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
 struct batch_row;
@@ -36,7 +37,8 @@ struct ReportValueSources {
     const batch_row* rows[4] = {nullptr, nullptr, nullptr, nullptr};
     bool asterisk = false;
     int check_number_digits = 0;
-    std::optional<WrittenAmountBox> written_amount_box;
+    // The template's "WrittenAmount" text object, asked only when the words are.
+    std::function<std::optional<WrittenAmountBox>()> written_amount_box;
 };
 
 // Which extra check numbers a page asked for (CheckNumber2 to CheckNumber4).

@@ -588,14 +588,14 @@ QChar ascii_lower(QChar c) {
     return (c >= 'A' && c <= 'Z') ? QChar(c.unicode() + 32) : c;
 }
 
+} // namespace
+
 QStringList combo_items(const QComboBox* combo) {
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)
         items << combo->itemText(i);
     return items;
 }
-
-} // namespace
 
 bool same_list_text(const QString& a, const QString& b) {
     if (a.size() != b.size())
@@ -613,8 +613,12 @@ int find_list_entry(const QStringList& entries, const QString& text) {
     return -1;
 }
 
+int find_combo_item(const QComboBox* combo, const QString& text) {
+    return find_list_entry(combo_items(combo), text);
+}
+
 void select_combo_item(QComboBox* combo, const QString& text) {
-    combo->setCurrentIndex(find_list_entry(combo_items(combo), text));
+    combo->setCurrentIndex(find_combo_item(combo, text));
 }
 
 QString get_combo_text(QComboBox* combo) {
@@ -651,6 +655,26 @@ QString semicolons_to_lines(const QString& text) {
     while (end > start && joined[end - 1].unicode() <= 32)
         --end;
     return joined.mid(start, end - start);
+}
+
+QStringList names_without_global_section(const QStringList& sections) {
+    QStringList names = sections;
+    const int global = find_list_entry(names, kGlobalSection);
+    if (global >= 0)
+        names.removeAt(global);
+    return names;
+}
+
+QString section_name_problem(const QString& name, const QString& kind) {
+    if (same_list_text(name, kGlobalSection))
+        return QString("\"Ledgerwick\" is the name the program keeps its own settings under. "
+                       "Please choose another %1 name.")
+            .arg(kind);
+    if (name.contains('[') || name.contains(']') || name.contains('\n') || name.contains('\r'))
+        return QString("A %1 name cannot hold \"[\", \"]\" or a line break. Please choose "
+                       "another %1 name.")
+            .arg(kind);
+    return {};
 }
 
 QString settings_file_path() {
@@ -817,37 +841,14 @@ int get_date_format() {
 // ---------------------------------------------------------------------------------------------
 // Accounts
 
-QStringList account_names_from_sections(const QStringList& sections) {
-    QStringList names = sections;
-    const int global = find_list_entry(names, kGlobalSection);
-    if (global >= 0)
-        names.removeAt(global);
-    return names;
-}
-
 AccountNameCheck check_new_account_name(const QString& name, const QStringList& existing) {
     if (name.isEmpty())
         return AccountNameCheck::Empty;
     if (find_list_entry(existing, name) >= 0)
         return AccountNameCheck::Duplicate;
-    if (same_list_text(name, kGlobalSection))
-        return AccountNameCheck::GlobalSectionName;
-    if (name.contains('[') || name.contains(']') || name.contains('\n') || name.contains('\r'))
-        return AccountNameCheck::BadCharacter;
+    if (!section_name_problem(name, "account").isEmpty())
+        return AccountNameCheck::Unusable;
     return AccountNameCheck::Ok;
-}
-
-QString account_name_problem_text(AccountNameCheck check) {
-    switch (check) {
-    case AccountNameCheck::GlobalSectionName:
-        return "\"Ledgerwick\" is the name of the program's own settings. Please choose another "
-               "account name.";
-    case AccountNameCheck::BadCharacter:
-        return "An account name cannot hold \"[\", \"]\" or a line break. Please choose another "
-               "account name.";
-    default:
-        return {};
-    }
 }
 
 int neighbour_after_delete(int deleted, int count) {
@@ -867,7 +868,7 @@ void load_account_list() {
         return;
     }
     const IniFile ini(settings_file_path());
-    const QStringList names = account_names_from_sections(ini.section_names());
+    const QStringList names = names_without_global_section(ini.section_names());
     ui->AccountCombo->clear();
     ui->AccountCombo->addItems(names);
     exportList->clear();
@@ -906,26 +907,12 @@ QString payee_file_path() {
     return state().data_folder + "Payees.ini";
 }
 
-QString payee_name_problem(const QString& name) {
-    if (same_list_text(name, kGlobalSection))
-        return "\"Ledgerwick\" is the name of the payee file's own section. Please choose another "
-               "payee name.";
-    if (name.contains('[') || name.contains(']') || name.contains('\n') || name.contains('\r'))
-        return "A payee name cannot hold \"[\", \"]\" or a line break. Please choose another "
-               "payee name.";
-    return {};
-}
-
 bool payee_name_can_be_stored(const QString& name) {
-    const QString problem = payee_name_problem(name);
+    const QString problem = section_name_problem(name, "payee");
     if (problem.isEmpty())
         return true;
     show_app_message("Invalid Payee Name", problem, 0);
     return false;
-}
-
-QStringList payee_names_from_sections(const QStringList& sections) {
-    return account_names_from_sections(sections);
 }
 
 namespace {
@@ -979,7 +966,7 @@ void load_payee_list() {
     const QStringList sections = ini.section_names();
     if (sections.isEmpty())
         return;
-    const QStringList names = payee_names_from_sections(sections);
+    const QStringList names = names_without_global_section(sections);
     set_payee_list_items(payees, names);
     if (deleteList)
         set_payee_list_items(deleteList, names);
@@ -1054,14 +1041,6 @@ QString get_current_payee() {
 
 namespace {
 
-QLineEdit* field_name_edit(int n) {
-    return VarForm->findChild<QLineEdit*>(QString("Edit%1").arg(n));
-}
-
-QLineEdit* custom_value_edit(int n) {
-    return VarForm->findChild<QLineEdit*>(QString("CustomEdit%1").arg(n));
-}
-
 bool is_ascii_letter_or_digit(QChar c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -1083,9 +1062,9 @@ void load_custom_items(const QString& payee) {
     if (!VarForm)
         return;
     for (int n = 1; n <= 8; ++n)
-        custom_value_edit(n)->setText(ini.read_string(payee, QString("Custom%1").arg(n)));
+        VarForm->value_edit(n)->setText(ini.read_string(payee, QString("Custom%1").arg(n)));
     for (int n = 1; n <= 8; ++n)
-        field_name_edit(n)->setText(
+        VarForm->field_name_edit(n)->setText(
             ini.read_string(payee, QString("CustomField%1").arg(n), QString("Custom%1").arg(n)));
     apply_global_field_names();
 }
@@ -1096,7 +1075,7 @@ void apply_global_field_names() {
     for (int n = 1; n <= 8; ++n) {
         const QString global = state().global_field_names(n);
         if (!global.isEmpty())
-            field_name_edit(n)->setText(global);
+            VarForm->field_name_edit(n)->setText(global);
     }
 }
 
@@ -1132,7 +1111,7 @@ void refresh_custom_field_names() {
     if (s.custom_name_run_depth == 0)
         s.duplicate_name_reported = false;
     for (int n = 1; n <= 8; ++n) {
-        const QString text = VarForm ? field_name_edit(n)->text() : QString();
+        const QString text = VarForm ? VarForm->field_name_edit(n)->text() : QString();
         s.batch_rows[1].Customfieldname(n) = sanitize_field_name(n, text);
     }
 }

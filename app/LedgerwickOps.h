@@ -151,6 +151,9 @@ QDate parse_check_date(const QString& text, int date_format);
 bool same_list_text(const QString& a, const QString& b);
 // Index of the first entry equal to text, or -1.
 int find_list_entry(const QStringList& entries, const QString& text);
+// The entries of a list, and the index of the first one equal to text (or -1).
+QStringList combo_items(const QComboBox* combo);
+int find_combo_item(const QComboBox* combo, const QString& text);
 // Chooses the entry equal to text; none when the list has no such entry.
 void select_combo_item(QComboBox* combo, const QString& text);
 // The text of the chosen entry; empty when none is chosen.
@@ -179,6 +182,12 @@ QString semicolons_to_lines(const QString& text);
 inline const QString kGlobalSection = QStringLiteral("Ledgerwick");
 
 QString settings_file_path();
+// Accounts and payees from their file's sections: all of them in file order, but the global one.
+QStringList names_without_global_section(const QStringList& sections);
+// Why an account or payee (`kind`) name cannot be a section of its file; empty when it can.
+// The global section's name would write into the program's own settings, and "[", "]" or a
+// line break would break the file.
+QString section_name_problem(const QString& name, const QString& kind);
 // The tab restored from LastTab: 0 to 3 as stored, anything above 3 opens the first tab.
 int restored_tab(int last_tab);
 // The section an account is kept in: its name, or "Default" for no name.
@@ -198,14 +207,10 @@ int get_date_format();
 // ---------------------------------------------------------------------------------------------
 // Accounts
 
-// Account names from the settings file's sections: all of them in file order, but the global one.
-QStringList account_names_from_sections(const QStringList& sections);
-
-enum class AccountNameCheck { Ok, Empty, Duplicate, GlobalSectionName, BadCharacter };
-// Whether a typed name (already trimmed) can become a new account.
+enum class AccountNameCheck { Ok, Empty, Duplicate, Unusable };
+// Whether a typed name (already trimmed) can become a new account; an unusable one is
+// explained by section_name_problem().
 AccountNameCheck check_new_account_name(const QString& name, const QStringList& existing);
-// The message shown for a name that cannot be a section of the settings file.
-QString account_name_problem_text(AccountNameCheck check);
 // The entry chosen after deleting entry `deleted` of `count`: the next one when the first was
 // deleted, else the one before; -1 when the list is now empty.
 int neighbour_after_delete(int deleted, int count);
@@ -218,14 +223,8 @@ QString get_export_account();
 // Payees
 
 QString payee_file_path();
-// Why a payee name cannot be written to the payee file (empty text: it can). The global
-// section's name would overwrite the last-payee record, and "[", "]" or a line break would
-// break the file.
-QString payee_name_problem(const QString& name);
 // Shows the problem of a payee name that cannot be stored; true when the name is fine.
 bool payee_name_can_be_stored(const QString& name);
-// Payee names from the payee file's sections: all of them in file order, but the global one.
-QStringList payee_names_from_sections(const QStringList& sections);
 
 void load_payee_list();
 void clear_payee_fields();

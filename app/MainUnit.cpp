@@ -266,12 +266,8 @@ void TMainForm::DeleteAccountButtonClick() {
         ui->AccountCombo->setCurrentIndex(neighbour);
 
     QComboBox* exportList = ExportForm3->ui->ExportAccountsComboBox;
-    for (int i = 0; i < exportList->count(); ++i) {
-        if (same_list_text(exportList->itemText(i), name)) {
-            exportList->removeItem(i);
-            break;
-        }
-    }
+    if (const int entry = find_combo_item(exportList, name); entry >= 0)
+        exportList->removeItem(entry);
     if (!QFileInfo::exists(settings_file_path())) {
         show_message_box("File Not Found", settings_file_path(), 0, QString());
         return;
@@ -294,9 +290,12 @@ void TMainForm::get_value_multi_batch(const QString& VarName, QString& Value) {
         sources.rows[k - 1] = &s.batch_rows[k];
     sources.asterisk = ui->AsterickCheckBox->isChecked();
     sources.check_number_digits = ui->PlacesSpinBox->value();
-    if (const auto box = frxReport1.find_object("WrittenAmount");
-        box && box->kind == report::ObjectKind::Memo)
-        sources.written_amount_box = WrittenAmountBox{box->geometry.width(), box->font_size_pt};
+    sources.written_amount_box = [this]() -> std::optional<WrittenAmountBox> {
+        const auto box = frxReport1.find_object("WrittenAmount");
+        if (!box || box->kind != report::ObjectKind::Memo)
+            return std::nullopt;
+        return WrittenAmountBox{box->geometry.width(), box->font_size_pt};
+    };
 
     ExtraCheckNumbers extra;
     Value = report_value(VarName, sources, extra);

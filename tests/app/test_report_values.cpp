@@ -41,7 +41,7 @@ private slots:
                            "071923459",  "004581237"};
         sources.asterisk = false;
         sources.check_number_digits = 0;
-        sources.written_amount_box.reset();
+        sources.written_amount_box = nullptr;
     }
 
     void fixed_variables_are_declared_in_order() {
@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(value("PayAmount"), QString("***1,234.50"));
         // Without a "WrittenAmount" object to measure, the words get no fill.
         QVERIFY(!value("WrittenAmount").contains('*'));
-        sources.written_amount_box = WrittenAmountBox{500, 10};
+        sources.written_amount_box = [] { return std::optional(WrittenAmountBox{500, 10}); };
         QVERIFY(value("WrittenAmount").endsWith('*'));
     }
 
