@@ -76,7 +76,7 @@ void TVarForm::SaveCustomButtonClick() {
     if (!s.custom_items_changed)
         return;
     const QString payee = MainForm->ui->PayeeCombo->currentText();
-    if (payee.isEmpty() || !payee_name_can_be_stored(payee))
+    if (is_blank_payee_name(payee) || !payee_name_can_be_stored(payee))
         return;
     IniFile ini(payee_file_path());
     for (int n = 1; n <= 8; ++n)

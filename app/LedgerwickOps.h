@@ -236,8 +236,17 @@ public:
 void set_payee_list_view(PayeeListView* view);
 
 QString payee_file_path();
+// A name of blanks (or nothing at all) names no payee: nothing is stored under it.
+bool is_blank_payee_name(const QString& name);
 // Shows the problem of a payee name that cannot be stored; true when the name is fine.
 bool payee_name_can_be_stored(const QString& name);
+// The name under which the amount and memo shown are saved before the payee `chosen` from the
+// list is loaded; empty when nothing is to be saved. The values are saved only under the name
+// they are shown with (`shown_with`: the payee loaded, or the name the user typed since), and
+// only when they changed. Values the user did not edit, shown with the very name chosen, are
+// another payee's stored values: they are not written over the chosen payee's.
+QString payee_to_save_before_choice(const QString& shown_with, bool changed, bool values_edited,
+                                    const QString& chosen);
 
 void load_payee_list();
 void clear_payee_fields();

@@ -17,6 +17,22 @@ QString payee_file_path() {
     return state().data_folder + "Payees.ini";
 }
 
+bool is_blank_payee_name(const QString& name) {
+    for (QChar c : name)
+        if (c.unicode() > 32 && !c.isSpace())
+            return false;
+    return true;
+}
+
+QString payee_to_save_before_choice(const QString& shown_with, bool changed, bool values_edited,
+                                    const QString& chosen) {
+    if (!changed || is_blank_payee_name(shown_with))
+        return QString();
+    if (!values_edited && same_list_text(shown_with, chosen))
+        return QString();
+    return shown_with;
+}
+
 bool payee_name_can_be_stored(const QString& name) {
     const QString problem = section_name_problem(name, "payee");
     if (problem.isEmpty())
@@ -93,23 +109,35 @@ void load_payee_list() {
     load_payee(last);
 }
 
+namespace {
+
+// The fields now show what the payee file holds for the name shown: nothing to write back.
+void payee_fields_match_file() {
+    state().payee_changed = false;
+    state().payee_values_edited = false;
+}
+
+} // namespace
+
 void clear_payee_fields() {
     Ui::TMainForm* ui = MainForm->ui;
     {
         const QSignalBlocker blocker(ui->PayeeCombo);
         ui->PayeeCombo->setCurrentIndex(-1);
+        ui->PayeeCombo->setEditText(QString());
     }
-    state().payee_changed = false;
-    ui->PayeeCombo->setEditText(QString());
     ui->AmountEdit->clear();
     ui->PayeeMemoEdit->clear();
+    // Emptied by the program, the fields belong to no payee and hold nothing to save.
+    state().current_payee.clear();
+    payee_fields_match_file();
 }
 
 void save_payee(const QString& name) {
-    if (name.isEmpty() || !payee_name_can_be_stored(name))
+    if (is_blank_payee_name(name) || !payee_name_can_be_stored(name))
         return;
     Ui::TMainForm* ui = MainForm->ui;
-    state().payee_changed = false;
+    payee_fields_match_file();
     IniFile ini(payee_file_path());
     ini.write_string(name, "Amount", normalize_amount(ui->AmountEdit->text()));
     ini.write_string(name, "Memo", memo_to_semicolons(ui->PayeeMemoEdit));
@@ -130,13 +158,14 @@ void load_payee(const QString& name) {
         return;
     }
     Ui::TMainForm* ui = MainForm->ui;
-    s.payee_changed = false;
     s.loading = true;
     set_payee_text(name);
     s.loading = false;
     const IniFile ini(payee_file_path());
     ui->AmountEdit->setText(normalize_amount(ini.read_string(name, "Amount")));
     set_memo_from_semicolons(ui->PayeeMemoEdit, ini.read_string(name, "Memo"));
+    // Filling the fields is no edit of the user's.
+    payee_fields_match_file();
     load_custom_items(name);
 }
 
@@ -148,7 +177,7 @@ void delete_payee(const QString& name) {
         return;
     }
     IniFile(payee_file_path()).erase_section(name);
-    state().payee_changed = false;
+    payee_fields_match_file();
 }
 
 QString get_current_payee() {

@@ -242,7 +242,7 @@ void save_account(const QString& account) {
     ini.write_string(section, "SingleTemplate", get_combo_text(ui->SingleTemplateCombo));
     ini.write_string(section, "BatchTemplate", get_combo_text(ui->BatchTemplateCombo));
     ini.write_integer(section, "Places", ui->PlacesSpinBox->value());
-    ini.write_integer(section, "Payee", ui->PayeeCombo->currentIndex());
+    ini.write_integer(section, "Payee", selected_payee_index());
     ini.write_bool(section, "UseSingleDatabase", ui->UseSingleDatabaseCheckBox->isChecked());
     ini.write_bool(section, "UseBatchDatabase", ui->UseBatchDatabaseCheckBox->isChecked());
     ini.write_bool(section, "UseAsterisk", ui->AsterickCheckBox->isChecked());
