@@ -28,10 +28,24 @@ TVarForm::TVarForm(QWidget* parent) : QDialog(parent), ui(new Ui::TVarForm) {
         SaveCustomButtonClick();
         done(mrOk); // the button closes the dialog whatever its handler did
     });
+    set_custom_items_view(this);
 }
 
 TVarForm::~TVarForm() {
+    set_custom_items_view(nullptr);
     delete ui;
+}
+
+void TVarForm::set_item_value(int n, const QString& value) {
+    value_edit(n)->setText(value);
+}
+
+QString TVarForm::field_name(int n) const {
+    return field_name_edit(n)->text();
+}
+
+void TVarForm::set_field_name(int n, const QString& name) {
+    field_name_edit(n)->setText(name);
 }
 
 void TVarForm::FormCreate() {
@@ -62,7 +76,7 @@ void TVarForm::SaveCustomButtonClick() {
     if (!s.custom_items_changed)
         return;
     const QString payee = MainForm->ui->PayeeCombo->currentText();
-    if (payee.isEmpty() || !payee_name_can_be_stored(payee))
+    if (is_blank_payee_name(payee) || !payee_name_can_be_stored(payee))
         return;
     IniFile ini(payee_file_path());
     for (int n = 1; n <= 8; ++n)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LedgerwickOps.h"
+
 #include <QDialog>
 #include <array>
 
@@ -9,8 +11,9 @@ namespace Ui {
 class TVarForm;
 }
 
-// The custom-items dialog: eight named items of the current payee.
-class TVarForm : public QDialog {
+// The custom-items dialog: eight named items of the current payee. It is the operations' view of
+// the items from its making to its end.
+class TVarForm : public QDialog, public CustomItemsView {
     Q_OBJECT
 public:
     explicit TVarForm(QWidget* parent = nullptr);
@@ -24,6 +27,10 @@ public:
     // Item n (1 to 8): its field-name edit (EditN) and its value edit (CustomEditN).
     QLineEdit* field_name_edit(int n) const { return m_field_names[n - 1]; }
     QLineEdit* value_edit(int n) const { return m_values[n - 1]; }
+
+    void set_item_value(int n, const QString& value) override;
+    QString field_name(int n) const override;
+    void set_field_name(int n, const QString& name) override;
 
     Ui::TVarForm* ui;
 

@@ -29,10 +29,16 @@ TEditPayeeForm::TEditPayeeForm(QWidget* parent) : QDialog(parent), ui(new Ui::TE
     connect(ui->AddButton, &QPushButton::clicked, this, [this] { AddButtonClick(); });
     connect(ui->DeleteButton, &QPushButton::clicked, this, [this] { DeleteButtonClick(); });
     connect(ui->CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });
+    set_payee_list_view(this);
 }
 
 TEditPayeeForm::~TEditPayeeForm() {
+    set_payee_list_view(nullptr);
     delete ui;
+}
+
+void TEditPayeeForm::set_payee_names(const QStringList& names) {
+    set_payee_list_items(ui->DeletePayeeCombo, names);
 }
 
 void TEditPayeeForm::FormCreate() {

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "LedgerwickOps.h"
+
 #include <QDialog>
 
 namespace Ui {
 class TEditPayeeForm;
 }
 
-// The payee dialog: adds and deletes payees.
-class TEditPayeeForm : public QDialog {
+// The payee dialog: adds and deletes payees. Its delete list is the operations' view of the
+// payee list from its making to its end.
+class TEditPayeeForm : public QDialog, public PayeeListView {
     Q_OBJECT
 public:
     explicit TEditPayeeForm(QWidget* parent = nullptr);
@@ -17,6 +20,8 @@ public:
     void AddButtonClick();
     void DeleteButtonClick();
     void CloseButtonClick();
+
+    void set_payee_names(const QStringList& names) override;
 
     Ui::TEditPayeeForm* ui;
 

@@ -23,6 +23,9 @@ public:
     QString message() const;
 };
 
+// "0" to "9" only, not the digits of other scripts.
+bool is_ascii_digit(QChar c);
+
 // ---------------------------------------------------------------------------------------------
 // Amounts and figures
 //
@@ -222,9 +225,28 @@ QString get_export_account();
 // ---------------------------------------------------------------------------------------------
 // Payees
 
+// The payee dialog's list of payees to delete, as the operations see it (registered like the
+// custom items view below).
+class PayeeListView {
+public:
+    virtual ~PayeeListView() = default;
+    // Replaces the names listed; none is chosen afterwards.
+    virtual void set_payee_names(const QStringList& names) = 0;
+};
+void set_payee_list_view(PayeeListView* view);
+
 QString payee_file_path();
+// A name of blanks (or nothing at all) names no payee: nothing is stored under it.
+bool is_blank_payee_name(const QString& name);
 // Shows the problem of a payee name that cannot be stored; true when the name is fine.
 bool payee_name_can_be_stored(const QString& name);
+// The name under which the amount and memo shown are saved before the payee `chosen` from the
+// list is loaded; empty when nothing is to be saved. The values are saved only under the name
+// they are shown with (`shown_with`: the payee loaded, or the name the user typed since), and
+// only when they changed. Values the user did not edit, shown with the very name chosen, are
+// another payee's stored values: they are not written over the chosen payee's.
+QString payee_to_save_before_choice(const QString& shown_with, bool changed, bool values_edited,
+                                    const QString& chosen);
 
 void load_payee_list();
 void clear_payee_fields();
@@ -241,6 +263,20 @@ void set_payee_list_items(QComboBox* combo, const QStringList& names);
 
 // ---------------------------------------------------------------------------------------------
 // Custom items and variable names
+
+// The custom items dialog as the operations see it: eight items (n from 1 to 8), each a value
+// and a field name. The operations fill and read the items through this view, never through
+// the dialog's widgets, so the dialog's unit may use the operations while the operations never
+// include it. The dialog registers itself when it is made and withdraws when it goes; while
+// none is registered, the operations leave the items alone.
+class CustomItemsView {
+public:
+    virtual ~CustomItemsView() = default;
+    virtual void set_item_value(int n, const QString& value) = 0;
+    virtual QString field_name(int n) const = 0;
+    virtual void set_field_name(int n, const QString& name) = 0;
+};
+void set_custom_items_view(CustomItemsView* view);
 
 // The report-variable candidate for a field name: every character but ASCII letters and digits
 // becomes "_", and one trailing "_" is dropped.

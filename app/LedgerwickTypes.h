@@ -68,7 +68,11 @@ struct LedgerwickState {
     bool activated_once = false;
     bool loading = false;
     bool account_changed = false;
+    // The payee's amount and memo, or the name they are shown with, differ from what the payee
+    // file holds for that name (`current_payee`, which follows the name as the user types it).
     bool payee_changed = false;
+    // The user edited the amount or memo since the payee was loaded or saved.
+    bool payee_values_edited = false;
     bool settings_changed = false;
     bool custom_items_changed = false;
     // A duplicate custom variable name is reported once per print or batch run.

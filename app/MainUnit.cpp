@@ -92,7 +92,17 @@ void TMainForm::wire_handlers() {
     connect(ui->AccountCheckNumEdit, &QLineEdit::textChanged, this,
             [this] { AccountCheckNumEditChange(); });
 
-    connect(ui->PayeeCombo, &QComboBox::currentTextChanged, this, [this] { PayeeComboChange(); });
+    // The payee box tells a choice from its list from an edit of its text; the program's own
+    // settings of its text are neither. Inline completion stays off: a completed name would
+    // pass for a typed one, and leaving the box would choose it, so a new payee whose name
+    // begins another's could not be typed.
+    ui->PayeeCombo->setCompleter(nullptr);
+    connect(ui->PayeeCombo, &QComboBox::activated, this,
+            [this](int index) { PayeeComboChange(index); });
+    connect(ui->PayeeCombo->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { PayeeComboChange(-1); });
+    connect(ui->PayeeCombo->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { choose_typed_payee(); });
     connect(ui->AmountEdit, &QLineEdit::textChanged, this, [this] { AmountEditChangeTracking(); });
     connect(ui->PayeeMemoEdit, &QPlainTextEdit::textChanged, this,
             [this] { PayeeMemoEditChangeTracking(); });
@@ -184,8 +194,7 @@ void TMainForm::TabControl1Change() {
     LedgerwickState& s = state();
     if (s.account_changed)
         save_account(get_current_account());
-    if (s.payee_changed)
-        save_payee(ui->PayeeCombo->currentText());
+    save_changed_payee();
     show_template_name();
 }
 
@@ -231,14 +240,19 @@ void TMainForm::clear_all_info() {
     ui->RoutingNumberEdit->clear();
     ui->BankAccountNumberEdit->clear();
     ui->BankMemo->clear();
-    ui->PayeeCombo->setEditText(QString());
-    ui->AmountEdit->clear();
-    ui->PayeeMemoEdit->clear();
+    clear_payee_fields();
+}
+
+void TMainForm::save_changed_payee() {
+    if (state().payee_changed)
+        save_payee(ui->PayeeCombo->currentText());
 }
 
 void TMainForm::AddAccountButtonClick() {
     if (state().account_changed)
         save_account(get_current_account());
+    // A new account may empty the payee fields: what the user typed there is saved first.
+    save_changed_payee();
     AddAccountForm->ui->NewAccountEdit->clear();
     AddAccountForm->exec();
 }
@@ -309,26 +323,45 @@ void TMainForm::AccountCheckNumEditChange() {
                       ui->SingleCheckNumLabel, ui->BatchCheckNumLabel);
 }
 
-void TMainForm::PayeeComboChange() {
+void TMainForm::PayeeComboChange(int chosen) {
     LedgerwickState& s = state();
-    // The amount and memo shown still belong to the payee loaded before.
-    if (s.payee_changed)
-        save_payee(s.current_payee);
-    const int selected = selected_payee_index();
-    if (selected >= 0)
-        load_payee(ui->PayeeCombo->itemText(selected));
-    s.payee_changed = true;
+    if (chosen < 0) {
+        // The user edits the name: the amount and memo shown now belong to the name typed, and
+        // are written at the next save point, not at every keystroke.
+        s.current_payee = ui->PayeeCombo->currentText();
+        s.payee_changed = true;
+        return;
+    }
+    const QString name = ui->PayeeCombo->itemText(chosen);
+    const QString save_as =
+        payee_to_save_before_choice(s.current_payee, s.payee_changed, s.payee_values_edited, name);
+    if (!save_as.isEmpty())
+        save_payee(save_as);
+    load_payee(name);
+}
+
+void TMainForm::choose_typed_payee() {
+    // Names compare without regard to ASCII case, as the payee file's sections do.
+    const int index = find_combo_item(ui->PayeeCombo, ui->PayeeCombo->currentText());
+    if (index < 0 || (index == selected_payee_index() && !state().payee_changed))
+        return; // no listed name, or that payee is shown as loaded
+    PayeeComboChange(index);
 }
 
 void TMainForm::AmountEditChangeTracking() {
     state().payee_changed = true;
+    state().payee_values_edited = true;
 }
 
 void TMainForm::PayeeMemoEditChangeTracking() {
     state().payee_changed = true;
+    state().payee_values_edited = true;
 }
 
 void TMainForm::Button2Click() {
+    // The dialog's Add and Delete empty the payee fields: what the user typed there is saved
+    // first.
+    save_changed_payee();
     EditPayeeForm->exec();
 }
 

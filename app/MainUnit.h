@@ -44,11 +44,17 @@ public:
     void get_value_multi_batch(const QString& VarName, QString& Value);
 
     // Payees and custom items
-    void PayeeComboChange();
+    // A choice of item `chosen` from the payee list, or (-1) an edit of the name by the user.
+    void PayeeComboChange(int chosen);
+    // Enter in the payee box, or leaving it, chooses the listed payee whose name it shows.
+    void choose_typed_payee();
     void AmountEditChangeTracking();
     void PayeeMemoEditChangeTracking();
     void Button2Click();
     void CustomButtonClick();
+    // A save point of the payee: the amount and memo shown are saved under the name shown when
+    // they changed.
+    void save_changed_payee();
 
     void add_system_menu_items(const QString& options);
     void hook_main_window_proc();

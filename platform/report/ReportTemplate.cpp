@@ -348,7 +348,8 @@ void apply_object(const ReportObject& o, XmlNode& n) {
         n.set_attribute(QStringLiteral("Text"), o.text);
         n.set_attribute(QStringLiteral("Font.Name"), o.font.family);
         n.remove_attribute(QStringLiteral("Font.Size"));
-        // Font.Height is a whole number of pixels in the original tools.
+        // Font.Height is a whole number of pixels at 96 dots an inch, negative for a character
+        // height, as the template files store it; the designer and older files read it so.
         n.set_attribute(QStringLiteral("Font.Height"),
                         QString::number(-qRound(o.font.size_pt * 96.0 / 72.0)));
         n.set_attribute(QStringLiteral("Font.Style"), QString::number(o.font.style));

@@ -13,6 +13,7 @@
 
 #include "ini/IniFile.h"
 
+#include <QAbstractItemView>
 #include <QTimer>
 #include <QtTest>
 
@@ -65,6 +66,16 @@ void with_dialog(QDialog* dialog, const std::function<void()>& open,
             dialog->close();
     });
     open();
+}
+
+// Chooses item `index` of the payee box from its list, as a user does.
+void choose(int index) {
+    QComboBox* combo = MainForm->ui->PayeeCombo;
+    combo->showPopup();
+    QTRY_VERIFY(combo->view()->isVisible());
+    combo->view()->setCurrentIndex(combo->model()->index(index, 0));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QTRY_VERIFY(!combo->view()->isVisible());
 }
 
 void add_payee(const QString& name) {
@@ -216,13 +227,13 @@ private slots:
         Ui::TMainForm* ui = MainForm->ui;
         ui->AmountEdit->setText("99.95");
         ui->PayeeMemoEdit->setPlainText("Paid; thanks");
-        ui->PayeeCombo->setCurrentIndex(0); // Smith
+        choose(0); // Smith
         QCOMPARE(payees().read_string("Jones", "Amount"), QString("99.95"));
         QCOMPARE(payees().read_string("Jones", "Memo"), QString("Paid; thanks;"));
         QCOMPARE(ui->AmountEdit->text(), QString("10.00"));
         QCOMPARE(ui->PayeeMemoEdit->toPlainText(), QString("Rent"));
         // A ";" typed in a memo line comes back as a line break.
-        ui->PayeeCombo->setCurrentIndex(1);
+        choose(1);
         QCOMPARE(ui->PayeeMemoEdit->toPlainText(), QString("Paid\n thanks"));
     }
 

@@ -46,7 +46,7 @@ QByteArray short_string(const QByteArray& s) {
     return char(s.size()) + s;
 }
 
-// The picture forms as the original tools stream them: a "Data" binary property holding the
+// The picture forms that template files carry: a "Data" binary property holding the
 // class name and the image, with a length first for bitmaps and JPEGs.
 QByteArray picture_propdata(const QByteArray& cls, const QByteArray& image, bool with_length) {
     const QByteArray graphic = short_string(cls) + (with_length ? le32(image.size()) : "") + image;

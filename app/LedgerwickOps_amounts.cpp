@@ -1,0 +1,144 @@
+// Amounts and figures: normalised amount text and the figures of a check.
+#include "LedgerwickOps.h"
+
+#include "LedgerwickTypes.h"
+#include "MCPARSER.h"
+
+#include <QLocale>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+// =============================================================================================
+// Amounts and figures
+// =============================================================================================
+
+namespace {
+
+// Adds one to a string of decimal digits.
+void increment_digits(std::string& digits) {
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return;
+        }
+        *it = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+// The value in fixed notation with two decimals and "." as the point, rounded half away from
+// zero on its decimal expansion to 18 significant digits (so 0.125 gives 0.13, while 1.005,
+// whose double lies below the half, gives 1.00).
+QString fixed_two_decimals(double value) {
+    if (!std::isfinite(value))
+        return QStringLiteral("0.00");
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                      std::chars_format::scientific, 17);
+    const std::string text(buffer, result.ptr);
+    // d.ddddddddddddddddde[+-]xx
+    const size_t e = text.find('e');
+    std::string significant = text.substr(0, 1) + text.substr(2, e - 2);
+    const int exponent = std::stoi(text.substr(e + 1));
+
+    std::string integer_part;
+    std::string fraction;
+    const int integer_digits = exponent + 1;
+    const int count = static_cast<int>(significant.size());
+    if (integer_digits <= 0) {
+        integer_part = "0";
+        fraction = std::string(static_cast<size_t>(-integer_digits), '0') + significant;
+    } else if (integer_digits >= count) {
+        integer_part = significant + std::string(static_cast<size_t>(integer_digits - count), '0');
+    } else {
+        integer_part = significant.substr(0, static_cast<size_t>(integer_digits));
+        fraction = significant.substr(static_cast<size_t>(integer_digits));
+    }
+    fraction.resize(std::max<size_t>(fraction.size(), 3), '0');
+
+    std::string cents = integer_part + fraction.substr(0, 2);
+    if (fraction[2] >= '5')
+        increment_digits(cents);
+    std::string dollars = cents.substr(0, cents.size() - 2);
+    const size_t first = dollars.find_first_not_of('0');
+    dollars = first == std::string::npos ? "0" : dollars.substr(first);
+    const std::string written = dollars + "." + cents.substr(cents.size() - 2);
+    const bool zero = written == "0.00";
+    return QString::fromLatin1((value < 0 && !zero ? "-" : "") + written);
+}
+
+} // namespace
+
+void set_decimal_point() {
+    state().number_format.decimal_separator = QLatin1Char('.');
+}
+
+QString normalize_amount(const QString& amount) {
+    if (amount.isEmpty())
+        return QString();
+    const QLocale locale;
+    const QString decimal = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+
+    QString text = amount;
+    if (!decimal.isEmpty()) {
+        const qsizetype at = text.lastIndexOf(decimal);
+        if (at >= 0)
+            text.replace(at, decimal.size(), QLatin1String("."));
+    }
+    // Thousands separators count only before the decimal point; a text without a point keeps
+    // them, and they go below with every other character that is not a digit.
+    const qsizetype point = text.lastIndexOf(QLatin1Char('.'));
+    if (point > 0 && !group.isEmpty()) {
+        QString head = text.left(point);
+        head.remove(group);
+        text = head + text.mid(point);
+    }
+
+    QString kept;
+    kept.reserve(text.size());
+    for (QChar c : text) {
+        if (is_ascii_digit(c) || c == QLatin1Char('.'))
+            kept.append(c);
+    }
+    if (kept.isEmpty())
+        return QString();
+
+    const NumberFormat& format = state().number_format;
+    const double value = evaluate_expression(
+        kept, NumberFormatSettings{format.decimal_separator, format.thousand_separator});
+    return fixed_two_decimals(value);
+}
+
+QString fix_cents(const QString& cents) {
+    if (cents.isEmpty())
+        return QStringLiteral("00");
+    if (cents.size() == 1)
+        return cents + QLatin1Char('0');
+    return cents.left(2);
+}
+
+QString format_pay_amount(const QString& amount, bool asterisk) {
+    if (amount.isEmpty())
+        return QString();
+    QString text = amount;
+    text.remove(QLatin1Char('$'));
+    text = normalize_amount(text);
+
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    QString dollars = point < 0 ? text : text.left(point);
+    const QString cents = fix_cents(point < 0 ? QString() : text.mid(point + 1));
+
+    const QLocale locale;
+    const QString group = locale.groupSeparator();
+    // A separator before every group of three digits. Amounts reach the billions, and their
+    // figures must read as plainly as the words do.
+    for (qsizetype at = dollars.size() - 3; at > 0; at -= 3)
+        dollars.insert(at, group);
+
+    QString figures = dollars + locale.decimalPoint() + cents;
+    if (asterisk)
+        figures.prepend(QLatin1String("***"));
+    return figures;
+}

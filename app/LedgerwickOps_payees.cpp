@@ -1,0 +1,275 @@
+// Payees and the custom items of a payee.
+#include "LedgerwickOps.h"
+
+#include "LedgerwickTypes.h"
+#include "MainUnit.h"
+#include "MymessageFMX.h"
+#include "ini/IniFile.h"
+#include "ui_MainUnit.h"
+
+#include <QFileInfo>
+#include <QSignalBlocker>
+
+// ---------------------------------------------------------------------------------------------
+// Payees
+
+QString payee_file_path() {
+    return state().data_folder + "Payees.ini";
+}
+
+bool is_blank_payee_name(const QString& name) {
+    for (QChar c : name)
+        if (c.unicode() > 32 && !c.isSpace())
+            return false;
+    return true;
+}
+
+QString payee_to_save_before_choice(const QString& shown_with, bool changed, bool values_edited,
+                                    const QString& chosen) {
+    if (!changed || is_blank_payee_name(shown_with))
+        return QString();
+    if (!values_edited && same_list_text(shown_with, chosen))
+        return QString();
+    return shown_with;
+}
+
+bool payee_name_can_be_stored(const QString& name) {
+    const QString problem = section_name_problem(name, "payee");
+    if (problem.isEmpty())
+        return true;
+    show_app_message("Invalid Payee Name", problem, 0);
+    return false;
+}
+
+namespace {
+
+PayeeListView* payee_list_view = nullptr;
+CustomItemsView* custom_items_view = nullptr;
+
+void show_payee_file_missing() {
+    show_message_box("File Not Found", payee_file_path(), 0, QString());
+}
+
+} // namespace
+
+void set_payee_list_view(PayeeListView* view) {
+    payee_list_view = view;
+}
+
+void set_custom_items_view(CustomItemsView* view) {
+    custom_items_view = view;
+}
+
+void set_payee_list_items(QComboBox* combo, const QStringList& names) {
+    // Filling a list is no choice of the user's: no change event, nothing chosen, and an
+    // editable list keeps the text it showed.
+    const QSignalBlocker blocker(combo);
+    const QString text = combo->currentText();
+    combo->clear();
+    combo->addItems(names);
+    combo->setCurrentIndex(-1);
+    if (combo->isEditable())
+        combo->setEditText(text);
+}
+
+int selected_payee_index() {
+    const QComboBox* combo = MainForm->ui->PayeeCombo;
+    const int index = combo->currentIndex();
+    return index >= 0 && combo->itemText(index) == combo->currentText() ? index : -1;
+}
+
+void set_payee_text(const QString& name) {
+    QComboBox* combo = MainForm->ui->PayeeCombo;
+    const int index = combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        combo->setCurrentIndex(index);
+    if (combo->currentText() != name)
+        combo->setEditText(name);
+}
+
+void load_payee_list() {
+    LedgerwickState& s = state();
+    if (s.loading)
+        return;
+    QComboBox* payees = MainForm->ui->PayeeCombo;
+    set_payee_list_items(payees, {});
+    if (payee_list_view)
+        payee_list_view->set_payee_names({});
+    if (!QFileInfo::exists(payee_file_path()))
+        return;
+    const IniFile ini(payee_file_path());
+    const QString last = ini.read_string(kGlobalSection, "LastPayee");
+    const QStringList sections = ini.section_names();
+    if (sections.isEmpty())
+        return;
+    const QStringList names = names_without_global_section(sections);
+    set_payee_list_items(payees, names);
+    if (payee_list_view)
+        payee_list_view->set_payee_names(names);
+    load_payee(last);
+}
+
+namespace {
+
+// The fields now show what the payee file holds for the name shown: nothing to write back.
+void payee_fields_match_file() {
+    state().payee_changed = false;
+    state().payee_values_edited = false;
+}
+
+} // namespace
+
+void clear_payee_fields() {
+    Ui::TMainForm* ui = MainForm->ui;
+    {
+        const QSignalBlocker blocker(ui->PayeeCombo);
+        ui->PayeeCombo->setCurrentIndex(-1);
+        ui->PayeeCombo->setEditText(QString());
+    }
+    ui->AmountEdit->clear();
+    ui->PayeeMemoEdit->clear();
+    // Emptied by the program, the fields belong to no payee and hold nothing to save.
+    state().current_payee.clear();
+    payee_fields_match_file();
+}
+
+void save_payee(const QString& name) {
+    if (is_blank_payee_name(name) || !payee_name_can_be_stored(name))
+        return;
+    Ui::TMainForm* ui = MainForm->ui;
+    payee_fields_match_file();
+    IniFile ini(payee_file_path());
+    ini.write_string(name, "Amount", normalize_amount(ui->AmountEdit->text()));
+    ini.write_string(name, "Memo", memo_to_semicolons(ui->PayeeMemoEdit));
+    ini.write_string(kGlobalSection, "LastPayee", name);
+}
+
+void load_payee(const QString& name) {
+    LedgerwickState& s = state();
+    if (s.loading)
+        return;
+    if (!QFileInfo::exists(payee_file_path())) {
+        show_payee_file_missing();
+        return;
+    }
+    s.current_payee = name;
+    if (name.isEmpty()) {
+        clear_payee_fields();
+        return;
+    }
+    Ui::TMainForm* ui = MainForm->ui;
+    s.loading = true;
+    set_payee_text(name);
+    s.loading = false;
+    const IniFile ini(payee_file_path());
+    ui->AmountEdit->setText(normalize_amount(ini.read_string(name, "Amount")));
+    set_memo_from_semicolons(ui->PayeeMemoEdit, ini.read_string(name, "Memo"));
+    // Filling the fields is no edit of the user's.
+    payee_fields_match_file();
+    load_custom_items(name);
+}
+
+void delete_payee(const QString& name) {
+    if (name.isEmpty())
+        return;
+    if (!QFileInfo::exists(payee_file_path())) {
+        show_payee_file_missing();
+        return;
+    }
+    IniFile(payee_file_path()).erase_section(name);
+    payee_fields_match_file();
+}
+
+QString get_current_payee() {
+    const int index = selected_payee_index();
+    return index >= 0 ? MainForm->ui->PayeeCombo->itemText(index) : QStringLiteral("Default");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Custom items and variable names
+
+namespace {
+
+bool is_ascii_letter_or_digit(QChar c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+} // namespace
+
+QString field_name_candidate(const QString& text) {
+    QString candidate = text;
+    for (QChar& c : candidate)
+        if (!is_ascii_letter_or_digit(c))
+            c = '_';
+    if (candidate.endsWith('_'))
+        candidate.chop(1);
+    return candidate;
+}
+
+void load_custom_items(const QString& payee) {
+    const IniFile ini(payee_file_path());
+    if (!custom_items_view)
+        return;
+    for (int n = 1; n <= 8; ++n)
+        custom_items_view->set_item_value(n, ini.read_string(payee, QString("Custom%1").arg(n)));
+    for (int n = 1; n <= 8; ++n)
+        custom_items_view->set_field_name(
+            n, ini.read_string(payee, QString("CustomField%1").arg(n), QString("Custom%1").arg(n)));
+    apply_global_field_names();
+}
+
+void apply_global_field_names() {
+    if (!custom_items_view)
+        return;
+    for (int n = 1; n <= 8; ++n) {
+        const QString global = state().global_field_names(n);
+        if (!global.isEmpty())
+            custom_items_view->set_field_name(n, global);
+    }
+}
+
+QString sanitize_field_name(int n, const QString& text) {
+    LedgerwickState& s = state();
+    QString candidate = field_name_candidate(text);
+    if (is_duplicate_field_name(candidate)) {
+        if (!s.duplicate_name_reported) {
+            s.duplicate_name_reported = true;
+            show_message_box("Duplicate variable name", candidate, 0, QString());
+        }
+        candidate.clear();
+    }
+    return candidate.isEmpty() ? QString("Custom%1").arg(n) : candidate;
+}
+
+bool is_duplicate_field_name(const QString& name) {
+    for (int n = 1; n <= 8; ++n) {
+        const QString held = get_custom_field_name(n);
+        if (held.compare(name, Qt::CaseInsensitive) == 0)
+            return held != name;
+    }
+    return false;
+}
+
+QString get_custom_field_name(int n) {
+    return state().batch_rows[1].Customfieldname(n);
+}
+
+void refresh_custom_field_names() {
+    LedgerwickState& s = state();
+    // Outside a longer run, each computation is a run of its own.
+    if (s.custom_name_run_depth == 0)
+        s.duplicate_name_reported = false;
+    for (int n = 1; n <= 8; ++n) {
+        const QString text = custom_items_view ? custom_items_view->field_name(n) : QString();
+        s.batch_rows[1].Customfieldname(n) = sanitize_field_name(n, text);
+    }
+}
+
+CustomNameRun::CustomNameRun() {
+    if (state().custom_name_run_depth++ == 0)
+        state().duplicate_name_reported = false;
+}
+
+CustomNameRun::~CustomNameRun() {
+    --state().custom_name_run_depth;
+}

@@ -1,0 +1,300 @@
+// What a user does with the payee fields of the real main window (type, choose, switch tabs,
+// open the dialogs, close), checked in Payees.ini: the amount and memo shown are only ever saved
+// under the name they are shown with, and only at a save point.
+#include "AddAccountUnit.h"
+#include "EditPayee.h"
+#include "LedgerwickOps.h"
+#include "LedgerwickTypes.h"
+#include "MainUnit.h"
+#include "MymessageFMX.h"
+#include "ProgramFixture.h"
+#include "TestSupport.h"
+#include "ui_AddAccountUnit.h"
+#include "ui_EditPayee.h"
+#include "ui_MainUnit.h"
+
+#include "ini/IniFile.h"
+
+#include <QAbstractItemView>
+#include <QTabBar>
+#include <QTimer>
+#include <QtTest>
+
+using namespace program_fixture;
+
+namespace {
+
+const char* kSettings = "[Ledgerwick]\nLastAccount=Main\nLastTab=2\n[Main]\nName=M\n";
+
+const char* kPayees = "[Ledgerwick]\n"
+                      "LastPayee=Jones\n"
+                      "[Smith]\n"
+                      "Amount=10\n"
+                      "Memo=Rent;\n"
+                      "[Jones]\n"
+                      "Amount=1234.5\n"
+                      "Memo=Invoice 7;March;\n"
+                      "[Brown]\n"
+                      "Amount=3\n";
+
+Ui::TMainForm* ui() {
+    return MainForm->ui;
+}
+
+QString stored(const QString& payee, const char* key) {
+    return IniFile(data_folder() + "Payees.ini").read_string(payee, key, "absent");
+}
+
+bool section_exists(const QString& payee) {
+    return IniFile(data_folder() + "Payees.ini").section_exists(payee);
+}
+
+// Clicks into a one-line field, selects what it holds and types over it.
+void type_over(QLineEdit* edit, const QString& text) {
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+QLineEdit* payee_text() {
+    return ui()->PayeeCombo->lineEdit();
+}
+
+// Clicks at the end of the payee box's text and types more.
+void type_on(const QString& text) {
+    QTest::mouseClick(payee_text(), Qt::LeftButton);
+    QTest::keyClick(payee_text(), Qt::Key_End);
+    QTest::keyClicks(payee_text(), text);
+}
+
+void type_memo(const QString& text) {
+    QPlainTextEdit* memo = ui()->PayeeMemoEdit;
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(memo, text);
+}
+
+// Opens the payee box's list and chooses the entry with the keyboard, as a user does.
+void choose_payee(const QString& name) {
+    QComboBox* combo = ui()->PayeeCombo;
+    const int index = combo->findText(name);
+    QVERIFY(index >= 0);
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    list->setCurrentIndex(combo->model()->index(index, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
+}
+
+void click_tab(int index) {
+    QTabBar* bar = ui()->TabControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QCOMPARE(ui()->TabControl1->currentIndex(), index);
+}
+
+// Runs a modal dialog: `act` runs once it is open and active.
+void with_dialog(QDialog* dialog, QAbstractButton* opener, const std::function<void()>& act) {
+    QTimer::singleShot(0, [dialog, act] {
+        QTRY_VERIFY(dialog->isVisible());
+        QTRY_VERIFY(dialog->isActiveWindow());
+        act();
+        if (dialog->isVisible())
+            dialog->close();
+    });
+    QTest::mouseClick(opener, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestPayeeSequences : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        BoxSeam::clear();
+        BoxSeam::arm();
+        make_data_folder({{"Ledgerwick.ini", kSettings}, {"Payees.ini", kPayees}});
+        start_program();
+        QCOMPARE(ui()->PayeeCombo->currentText(), QString("Jones"));
+    }
+    void cleanup() {
+        stop_program();
+        BoxSeam::disarm();
+    }
+
+    // A new name typed over a loaded payee owns the amount and memo typed with it; changing the
+    // name once more moves them along. Nothing reaches the file until a save point.
+    void typed_name_keeps_its_values_until_a_save_point() {
+        const QString before = read_file("Payees.ini");
+        type_over(payee_text(), "Walker");
+        type_over(ui()->AmountEdit, "50");
+        type_memo("Fence");
+        type_on("s");
+        QCOMPARE(read_file("Payees.ini"), before); // no keystroke writes the file
+        click_tab(0);
+        QCOMPARE(stored("Walkers", "Amount"), QString("50.00"));
+        QCOMPARE(stored("Walkers", "Memo"), QString("Fence;"));
+        QVERIFY(!section_exists("Walker"));
+        QCOMPARE(stored("Jones", "Amount"), QString("1234.5"));
+        QCOMPARE(stored("Jones", "Memo"), QString("Invoice 7;March;"));
+        QCOMPARE(stored("Ledgerwick", "LastPayee"), QString("Walkers"));
+    }
+
+    void typed_name_then_a_choice_saves_under_the_typed_name() {
+        type_over(payee_text(), "Walker");
+        type_over(ui()->AmountEdit, "50");
+        choose_payee("Smith");
+        QCOMPARE(stored("Walker", "Amount"), QString("50.00"));
+        QCOMPARE(stored("Jones", "Amount"), QString("1234.5"));
+        QCOMPARE(stored("Smith", "Amount"), QString("10"));
+        QCOMPARE(ui()->AmountEdit->text(), QString("10.00"));
+        QCOMPARE(ui()->PayeeMemoEdit->toPlainText(), QString("Rent"));
+        QCOMPARE(get_current_payee(), QString("Smith"));
+    }
+
+    void edited_values_of_a_chosen_payee_are_saved_under_it() {
+        type_over(ui()->AmountEdit, "99.95");
+        choose_payee("Smith");
+        QCOMPARE(stored("Jones", "Amount"), QString("99.95"));
+        QCOMPARE(stored("Smith", "Amount"), QString("10"));
+        // Choosing and loading alone writes nothing.
+        const QString before = read_file("Payees.ini");
+        choose_payee("Brown");
+        choose_payee("Jones");
+        click_tab(0);
+        QCOMPARE(read_file("Payees.ini"), before);
+    }
+
+    // A choice that shows the text the box already holds loads that payee: Enter on a typed
+    // name (in any letter case), leaving the box, or picking the name typed from the list.
+    void choosing_the_name_already_typed_loads_it_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("enter") << "enter";
+        QTest::newRow("leave the box") << "leave";
+        QTest::newRow("pick from the list") << "pick";
+    }
+    void choosing_the_name_already_typed_loads_it() {
+        QFETCH(QString, how);
+        const QString before = read_file("Payees.ini");
+        type_over(payee_text(), "smith");
+        if (how == "enter")
+            QTest::keyClick(payee_text(), Qt::Key_Return);
+        else if (how == "leave")
+            QTest::mouseClick(ui()->AmountEdit, Qt::LeftButton);
+        else
+            choose_payee("Smith");
+        QCOMPARE(ui()->PayeeCombo->currentText(), QString("Smith"));
+        QCOMPARE(ui()->AmountEdit->text(), QString("10.00"));
+        QCOMPARE(ui()->PayeeMemoEdit->toPlainText(), QString("Rent"));
+        QCOMPARE(get_current_payee(), QString("Smith"));
+        QCOMPARE(read_file("Payees.ini"), before);
+    }
+
+    // The same with an amount edited before: the values shown are the typed name's, so they
+    // are saved under it before the payee is loaded again.
+    void typed_name_with_values_then_enter_keeps_the_values() {
+        type_over(ui()->AmountEdit, "12");
+        type_over(payee_text(), "Smith");
+        QTest::keyClick(payee_text(), Qt::Key_Return);
+        QCOMPARE(stored("Smith", "Amount"), QString("12.00"));
+        QCOMPARE(stored("Smith", "Memo"), QString("Invoice 7;March;"));
+        QCOMPARE(ui()->AmountEdit->text(), QString("12.00"));
+        QCOMPARE(stored("Jones", "Amount"), QString("1234.5"));
+    }
+
+    // Emptying the fields is the program's, not the user's: the next choice writes nothing,
+    // and what the user had typed is saved before the fields are emptied.
+    void new_account_without_copy_loses_no_payee() {
+        type_over(ui()->AmountEdit, "77");
+        QTimer::singleShot(0, [] {
+            QTRY_VERIFY(AddAccountForm->isVisible());
+            AddAccountForm->ui->CopyCheckBox->setChecked(false);
+            QTest::keyClicks(AddAccountForm->ui->NewAccountEdit, "Savings");
+            QTest::mouseClick(AddAccountForm->ui->AddButton, Qt::LeftButton);
+        });
+        click_tab(0);
+        QTest::mouseClick(ui()->AddAccountButton, Qt::LeftButton);
+        QCOMPARE(get_current_account(), QString("Savings"));
+        QCOMPARE(stored("Jones", "Amount"), QString("77.00"));
+        QCOMPARE(ui()->PayeeCombo->currentText(), QString());
+        QCOMPARE(ui()->AmountEdit->text(), QString());
+        click_tab(2);
+        choose_payee("Smith");
+        QCOMPARE(stored("Jones", "Amount"), QString("77.00"));
+        QCOMPARE(stored("Jones", "Memo"), QString("Invoice 7;March;"));
+    }
+
+    void payee_dialog_loses_no_payee_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("add") << "add";
+        QTest::newRow("delete another") << "delete";
+    }
+    void payee_dialog_loses_no_payee() {
+        QFETCH(QString, action);
+        type_over(ui()->AmountEdit, "77");
+        with_dialog(EditPayeeForm, ui()->Button2, [action] {
+            if (action == "add") {
+                QTest::keyClicks(EditPayeeForm->ui->AddPayeeEdit, "Acme");
+                QTest::mouseClick(EditPayeeForm->ui->AddButton, Qt::LeftButton);
+            } else {
+                select_combo_item(EditPayeeForm->ui->DeletePayeeCombo, "Brown");
+                QTest::mouseClick(EditPayeeForm->ui->DeleteButton, Qt::LeftButton);
+            }
+        });
+        QCOMPARE(stored("Jones", "Amount"), QString("77.00"));
+        // Whatever the dialog loaded, a later choice keeps every payee's values.
+        choose_payee("Jones");
+        choose_payee("Smith");
+        QCOMPARE(stored("Jones", "Amount"), QString("77.00"));
+        QCOMPARE(stored("Smith", "Amount"), QString("10"));
+        if (action == "add")
+            QCOMPARE(stored("Acme", "Amount"), QString());
+    }
+
+    void blank_payee_name_is_no_name_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("typed") << "typed";
+        QTest::newRow("added") << "added";
+    }
+    void blank_payee_name_is_no_name() {
+        QFETCH(QString, where);
+        const QString before = read_file("Payees.ini");
+        if (where == "typed") {
+            type_over(payee_text(), "   ");
+            type_over(ui()->AmountEdit, "5");
+            click_tab(0);
+        } else {
+            with_dialog(EditPayeeForm, ui()->Button2, [] {
+                QTest::keyClicks(EditPayeeForm->ui->AddPayeeEdit, "   ");
+                QTest::mouseClick(EditPayeeForm->ui->AddButton, Qt::LeftButton);
+            });
+        }
+        QCOMPARE(read_file("Payees.ini"), before);
+        QCOMPARE(ui()->PayeeCombo->count(), 3);
+    }
+
+    // The account keeps the index of the payee shown; a typed name shows none.
+    void account_payee_key_follows_the_name_shown() {
+        type_on("y");
+        click_tab(0);
+        type_over(ui()->NameEdit, "M2");
+        click_tab(2);
+        QCOMPARE(IniFile(settings_path()).read_string("Main", "Payee"), QString("-1"));
+        choose_payee("Brown");
+        click_tab(0);
+        type_over(ui()->NameEdit, "M3");
+        click_tab(2);
+        QCOMPARE(IniFile(settings_path()).read_string("Main", "Payee"), QString("2"));
+    }
+
+    void closing_saves_the_typed_name() {
+        type_over(payee_text(), "Walker");
+        type_over(ui()->AmountEdit, "8");
+        stop_program();
+        QCOMPARE(stored("Walker", "Amount"), QString("8.00"));
+        QCOMPARE(stored("Jones", "Amount"), QString("1234.5"));
+    }
+};
+
+LEDGERWICK_TEST_MAIN(TestPayeeSequences)
+#include "test_payee_sequences.moc"
