@@ -56,6 +56,18 @@ public:
     // they changed.
     void save_changed_payee();
 
+    // Single and blank checks
+    void PrintSingleButtonClick();
+    void PrintButtonClick();
+    // Prints a single check (kind 1) or pages of blank checks (kind 0). False when the request
+    // stopped at a message or a page was not printed (not laid out, dialog cancelled, printing
+    // failed); a single check is recorded only when this is true.
+    bool do_non_batch_print(int check_type);
+
+    // Check register
+    void UseSingleDatabaseCheckBoxChange();
+    void DatabaseButtonClick();
+
     void add_system_menu_items(const QString& options);
     void hook_main_window_proc();
     void main_window_proc(int command);
