@@ -243,12 +243,36 @@ private slots:
             {{"O'Brien", "12.50", "2026-12-17", "1000", "Rent\r\nDecember", "Main"},
              {"Robert'); DROP TABLE Checks;--", "1.00", "2026-12-18", "1001", "", "Main"}});
         QVERIFY(!state().inserting_record);
+        // The open list shows the new records at once.
+        QCOMPARE(DataModule1->SavedChecksQuery.active(), listOpen);
+        if (listOpen)
+            QCOMPARE(DataModule1->SavedChecksQuery.record_count(), 2);
         QCOMPARE(register_rows(),
                  (QList<QStringList>{{"Name=O'Brien", "Amount=12.50", "CheckDate=2026-12-17",
                                       "CheckNumber=1000", "Memo=Rent\r\nDecember", "Account=Main"},
                                      {"Name=Robert'); DROP TABLE Checks;--", "Amount=1.00",
                                       "CheckDate=2026-12-18", "CheckNumber=1001",
                                       "Memo=", "Account=Main"}}));
+    }
+
+    // The list text is kept in checks_sql; opening runs it once, newest checks first.
+    void list_query_opens_with_its_text() {
+        make_data_folder({{"Ledgerwick.ini", kSettings}});
+        start_program();
+        QVERIFY(open_database());
+        append_register_rows({{"First", "1.00", "2026-12-01", "1000", "", "Main"},
+                              {"Second", "2.00", "2026-12-02", "1001", "", "Main"}});
+        set_checks_sql(kChecksCreationSql);
+        QCOMPARE(state().checks_sql, kChecksCreationSql);
+        QVERIFY(!DataModule1->SavedChecksQuery.active());
+        open_checks_query();
+        sqlite::Query& q = DataModule1->SavedChecksQuery;
+        QVERIFY(q.active());
+        q.next();
+        open_checks_query(); // open already: the current record stays
+        QCOMPARE(q.field("Name"), QString("First"));
+        q.first();
+        QCOMPARE(q.field("Name"), QString("Second"));
     }
 
     void data_module_dates_and_disconnect() {
