@@ -202,6 +202,22 @@ private slots:
         QVERIFY(BoxSeam::shown().isEmpty());
     }
 
+    // A database without the register's table: the program starts with the register closed.
+    void database_without_the_checks_table() {
+        make_data_folder({{"Ledgerwick.ini", kSettings}, {"Ledgerwick.sqlite", "<none>"}});
+        {
+            sqlite::Connection db;
+            db.set_database(register_path());
+            db.connect(true);
+            db.execute_script("CREATE TABLE Other (ID INTEGER PRIMARY KEY);");
+        }
+        start_program();
+        QCOMPARE(MainForm->ui->StatusLabel->text(),
+                 "Cannot Connect to Database " + register_path());
+        QVERIFY(!DataModule1->FDConnection1.connected());
+        QVERIFY(!DataModule1->SavedChecksQuery.active());
+    }
+
     void database_button() {
         make_data_folder({{"Ledgerwick.ini", kSettings}});
         start_program();
