@@ -19,8 +19,7 @@ void TMainForm::PrintSingleButtonClick() {
     // The register keeps the number as it stood when the check was printed.
     const QString number_to_record = ui->AccountCheckNumEdit->text();
     // Printing is a save point of the payee's amount and memo.
-    if (s.payee_changed)
-        save_payee(ui->PayeeCombo->currentText());
+    save_changed_payee();
     s.skip_units_digit = false;
     s.skip_thousands_digit = false;
     clear_batch_rows();

@@ -189,13 +189,18 @@ void Connection::raise(const QString& what) const {
 
 int Connection::execute(const QString& sql, const QVariantHash& named,
                         const QVariantList& positional) {
-    require_open();
-    Statement statement = prepare(m_db, sql);
     QHash<int, QVariant> positions;
     for (int i = 0; i < positional.size(); ++i)
         positions.insert(i + 1, positional[i]);
-    bind_all(m_db, statement.get(), named, positions);
-    // Reading needs no write lock; a write runs as one unit.
+    return run(sql, named, positions);
+}
+
+int Connection::run(const QString& sql, const QVariantHash& named,
+                    const QHash<int, QVariant>& positional) {
+    require_open();
+    Statement statement = prepare(m_db, sql);
+    bind_all(m_db, statement.get(), named, positional);
+    // Reading needs no write lock; a write (a delete of many rows too) changes all or nothing.
     const bool reads = sqlite3_stmt_readonly(statement.get());
     std::optional<Transaction> transaction;
     if (!reads)
@@ -348,19 +353,7 @@ int Query::exec() {
     close();
     if (!m_connection)
         throw Error(QStringLiteral("The database is not connected"));
-    m_connection->require_open();
-    sqlite3* db = m_connection->m_db;
-    Statement statement = prepare(db, m_sql);
-    bind_all(db, statement.get(), m_named, m_positional);
-    // A statement that changes many rows (a delete by date range) changes all of them or none.
-    Transaction transaction(*m_connection);
-    int rc;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE)
-        m_connection->raise(m_sql);
-    transaction.commit();
-    return sqlite3_changes(db);
+    return m_connection->run(m_sql, m_named, m_positional);
 }
 
 QStringList Query::field_names() const {

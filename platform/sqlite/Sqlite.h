@@ -78,6 +78,8 @@ private:
     friend class Transaction;
     void require_open() const;
     [[noreturn]] void raise(const QString& what) const;
+    // Prepares, binds and runs one statement without a result; a write in a transaction.
+    int run(const QString& sql, const QVariantHash& named, const QHash<int, QVariant>& positional);
 
     QString m_path;
     sqlite3* m_db = nullptr;

@@ -1,11 +1,12 @@
 #include "PrintFixture.h"
 
 #include "MainUnit.h"
+#include "MymessageFMX.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "ui_MainUnit.h"
 
-#include "sqlite/Sqlite.h"
+#include "report/DialogSeam.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,6 +23,19 @@ QString settings() {
            "RoutingNumber=071923459\nBankAccountNumber=004581237\nAccountCheckNumber=1000\n"
            "SingleTemplate=Single Check.fr3\nMultiTemplate=Three Blank Checks.fr3\n"
            "NumBlankChecksOnPage=3\nUseSingleDatabase=1\n";
+}
+
+void arm_seams() {
+    BoxSeam::clear();
+    BoxSeam::arm();
+    report::DialogSeam::disarm();
+    report::DialogSeam::arm();
+}
+
+void stop_and_disarm() {
+    program_fixture::stop_program();
+    report::DialogSeam::disarm();
+    BoxSeam::disarm();
 }
 
 void start_with_data_folder(const QMap<QString, QString>& extra) {
@@ -52,24 +66,6 @@ QString numbers_template(const QStringList& texts) {
            "BottomMargin=\"0\">\n<TfrxMasterData Name=\"MasterData1\" Height=\"1000\" "
            "Left=\"0\" Top=\"0\" Width=\"816\" RowCount=\"1\">\n" +
            objects + "</TfrxMasterData>\n</TfrxReportPage>\n</TfrxReport>\n";
-}
-
-QList<QStringList> register_rows() {
-    sqlite::Connection db;
-    db.set_database(program_fixture::register_path());
-    db.connect();
-    sqlite::Query q(db);
-    q.set_sql("SELECT * FROM Checks ORDER BY ID");
-    q.open();
-    QList<QStringList> rows;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList row;
-        for (const QString& name : q.field_names())
-            if (name != "ID")
-                row << name + "=" + q.field(name);
-        rows << row;
-    }
-    return rows;
 }
 
 void type_single_check(const QString& payee, const QString& amount, const QString& memo) {

@@ -12,12 +12,13 @@ namespace print_fixture {
 // Settings of the account "Main": next number 1000, the starter templates, the CheckPDF printer,
 // single checks saved to the register.
 QString settings();
+// Arms the box and print-dialog seams afresh; and stops the program and disarms them.
+void arm_seams();
+void stop_and_disarm();
 // Makes the data folder (plus `extra` files) and starts the program on it.
 void start_with_data_folder(const QMap<QString, QString>& extra = {});
 // A one-page template whose text objects carry the given texts.
 QString numbers_template(const QStringList& texts);
-// Register rows, oldest first, each as "Column=value" texts (ID left out).
-QList<QStringList> register_rows();
 // Types a payee, amount and memo on the "Single Check" tab.
 void type_single_check(const QString& payee, const QString& amount, const QString& memo);
 

@@ -32,6 +32,24 @@ void make_register(const QString& path) {
     db.execute_script(QString::fromUtf8(script.readAll()));
 }
 
+QList<QStringList> register_rows(const QString& path) {
+    sqlite::Connection db;
+    db.set_database(path);
+    db.connect();
+    sqlite::Query q(db);
+    q.set_sql("SELECT * FROM Checks ORDER BY ID");
+    q.open();
+    QList<QStringList> rows;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList row;
+        for (const QString& name : q.field_names())
+            if (name.compare("ID", Qt::CaseInsensitive) != 0)
+                row << name + "=" + q.field(name);
+        rows << row;
+    }
+    return rows;
+}
+
 void make_data_folder(const QMap<QString, QString>& files) {
     remove_data_folder();
     QDir().mkpath(data_folder());

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 class IniFile;
 
@@ -22,6 +24,8 @@ void start_program();
 void stop_program();
 QString settings_path();
 QString register_path();
+// Every row of a register file, oldest first, each as "Column=value" texts (ID left out).
+QList<QStringList> register_rows(const QString& path = register_path());
 // Makes an empty register file from starter/register.sql.
 void make_register(const QString& path);
 QString read_file(const QString& name);

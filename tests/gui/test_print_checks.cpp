@@ -37,17 +37,8 @@ void press_blank() {
 class TestPrintChecks : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        BoxSeam::clear();
-        BoxSeam::arm();
-        report::DialogSeam::disarm();
-        report::DialogSeam::arm();
-    }
-    void cleanup() {
-        stop_program();
-        report::DialogSeam::disarm();
-        BoxSeam::disarm();
-    }
+    void init() { arm_seams(); }
+    void cleanup() { stop_and_disarm(); }
 
     void single_check_printed_recorded_and_numbered_data() {
         QTest::addColumn<QString>("payee");

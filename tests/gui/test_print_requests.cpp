@@ -41,17 +41,8 @@ Q_DECLARE_METATYPE(Spoil)
 class TestPrintRequests : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        BoxSeam::clear();
-        BoxSeam::arm();
-        report::DialogSeam::disarm();
-        report::DialogSeam::arm();
-    }
-    void cleanup() {
-        stop_program();
-        report::DialogSeam::disarm();
-        BoxSeam::disarm();
-    }
+    void init() { arm_seams(); }
+    void cleanup() { stop_and_disarm(); }
 
     void refused_single_check_data() {
         QTest::addColumn<Spoil>("spoil");

@@ -23,25 +23,6 @@ namespace {
 const char* kSettings = "[Ledgerwick]\nLastAccount=Main\nLastTab=2\n"
                         "[Main]\nName=Ann Smith\nAccountCheckNumber=1000\n";
 
-// Reads every row of a register file, oldest first, as "column=value" lists.
-QList<QStringList> register_rows(const QString& path) {
-    sqlite::Connection db;
-    db.set_database(path);
-    db.connect();
-    sqlite::Query q(db);
-    q.set_sql("SELECT * FROM Checks ORDER BY ID");
-    q.open();
-    QList<QStringList> rows;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList row;
-        for (const QString& name : q.field_names())
-            if (name != "ID")
-                row << name + "=" + q.field(name);
-        rows << row;
-    }
-    return rows;
-}
-
 QStringList box_titles() {
     QStringList titles;
     for (const ShownBox& box : BoxSeam::shown())
@@ -127,7 +108,7 @@ private slots:
         make_old_register(register_path());
         start_program();
         QVERIFY(has_column(register_path(), "Account"));
-        QCOMPARE(register_rows(register_path()),
+        QCOMPARE(register_rows(),
                  (QList<QStringList>{{"Name=Old Payee", "Amount=10.00", "CheckDate=2024-01-05",
                                       "CheckNumber=77", "Memo=old", "Account="}}));
         // The probe's text is the list text kept; the migration closed the query.
@@ -139,7 +120,7 @@ private slots:
         start_program();
         QVERIFY(DataModule1->SavedChecksQuery.active());
         QCOMPARE(DataModule1->SavedChecksQuery.sql(), QString("SELECT * From checks WHERE id=1"));
-        QCOMPARE(register_rows(register_path()).size(), 1);
+        QCOMPARE(register_rows().size(), 1);
     }
 
     void start_up_adds_the_filter_indexes() {
@@ -221,6 +202,22 @@ private slots:
         QVERIFY(BoxSeam::shown().isEmpty());
     }
 
+    // A database without the register's table: the program starts with the register closed.
+    void database_without_the_checks_table() {
+        make_data_folder({{"Ledgerwick.ini", kSettings}, {"Ledgerwick.sqlite", "<none>"}});
+        {
+            sqlite::Connection db;
+            db.set_database(register_path());
+            db.connect(true);
+            db.execute_script("CREATE TABLE Other (ID INTEGER PRIMARY KEY);");
+        }
+        start_program();
+        QCOMPARE(MainForm->ui->StatusLabel->text(),
+                 "Cannot Connect to Database " + register_path());
+        QVERIFY(!DataModule1->FDConnection1.connected());
+        QVERIFY(!DataModule1->SavedChecksQuery.active());
+    }
+
     void database_button() {
         make_data_folder({{"Ledgerwick.ini", kSettings}});
         start_program();
@@ -262,12 +259,36 @@ private slots:
             {{"O'Brien", "12.50", "2026-12-17", "1000", "Rent\r\nDecember", "Main"},
              {"Robert'); DROP TABLE Checks;--", "1.00", "2026-12-18", "1001", "", "Main"}});
         QVERIFY(!state().inserting_record);
-        QCOMPARE(register_rows(register_path()),
+        // The open list shows the new records at once.
+        QCOMPARE(DataModule1->SavedChecksQuery.active(), listOpen);
+        if (listOpen)
+            QCOMPARE(DataModule1->SavedChecksQuery.record_count(), 2);
+        QCOMPARE(register_rows(),
                  (QList<QStringList>{{"Name=O'Brien", "Amount=12.50", "CheckDate=2026-12-17",
                                       "CheckNumber=1000", "Memo=Rent\r\nDecember", "Account=Main"},
                                      {"Name=Robert'); DROP TABLE Checks;--", "Amount=1.00",
                                       "CheckDate=2026-12-18", "CheckNumber=1001",
                                       "Memo=", "Account=Main"}}));
+    }
+
+    // The list text is kept in checks_sql; opening runs it once, newest checks first.
+    void list_query_opens_with_its_text() {
+        make_data_folder({{"Ledgerwick.ini", kSettings}});
+        start_program();
+        QVERIFY(open_database());
+        append_register_rows({{"First", "1.00", "2026-12-01", "1000", "", "Main"},
+                              {"Second", "2.00", "2026-12-02", "1001", "", "Main"}});
+        set_checks_sql(kChecksCreationSql);
+        QCOMPARE(state().checks_sql, kChecksCreationSql);
+        QVERIFY(!DataModule1->SavedChecksQuery.active());
+        open_checks_query();
+        sqlite::Query& q = DataModule1->SavedChecksQuery;
+        QVERIFY(q.active());
+        q.next();
+        open_checks_query(); // open already: the current record stays
+        QCOMPARE(q.field("Name"), QString("First"));
+        q.first();
+        QCOMPARE(q.field("Name"), QString("Second"));
     }
 
     void data_module_dates_and_disconnect() {

@@ -29,10 +29,14 @@ void make_register(const QString& path, const QList<QPair<QString, QString>>& ro
                    {{"name", name}, {"number", number}});
 }
 
-int row_count(const QString& path) {
-    sqlite::Connection db;
+void open(sqlite::Connection& db, const QString& path) {
     db.set_database(path);
     db.connect();
+}
+
+int row_count(const QString& path) {
+    sqlite::Connection db;
+    open(db, path);
     sqlite::Query q(db);
     q.set_sql("SELECT count(*) AS n FROM Checks");
     q.open();
@@ -79,8 +83,7 @@ private slots:
     void connection_keeps_a_journal_and_waits_for_locks() {
         make_register(m_path);
         sqlite::Connection db;
-        db.set_database(m_path);
-        db.connect();
+        open(db, m_path);
         QCOMPARE(db.journal_mode(), QString("delete"));
         // A journal switched off in the file is switched back on.
         db.execute_script("PRAGMA journal_mode=OFF");
@@ -100,8 +103,7 @@ private slots:
             sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
         });
         sqlite::Connection db;
-        db.set_database(m_path);
-        db.connect();
+        open(db, m_path);
         QCOMPARE(db.execute("INSERT INTO Checks (Name) VALUES (?)", {}, {"Waited"}), 1);
         releaser.join();
         sqlite3_close(other);
@@ -111,8 +113,7 @@ private slots:
     void same_path_keeps_the_open_query_another_closes_it() {
         make_register(m_path, {{"A", "1"}});
         sqlite::Connection db;
-        db.set_database(m_path);
-        db.connect();
+        open(db, m_path);
         sqlite::Query q(db);
         q.set_sql("SELECT * FROM Checks");
         q.open();
@@ -137,8 +138,7 @@ private slots:
         QFETCH(QString, value);
         make_register(m_path);
         sqlite::Connection db;
-        db.set_database(m_path);
-        db.connect();
+        open(db, m_path);
         sqlite::Query q(db);
         q.set_sql("SELECT * FROM Checks ORDER BY ID DESC");
         q.open();
@@ -159,8 +159,7 @@ private slots:
     void one_statement_at_a_time() {
         make_register(m_path, {{"A", "1"}});
         sqlite::Connection db;
-        db.set_database(m_path);
-        db.connect();
+        open(db, m_path);
         sqlite::Query q(db);
         q.set_sql("SELECT * FROM Checks; DROP TABLE Checks");
         QVERIFY_THROWS_EXCEPTION(sqlite::Error, q.open());
@@ -174,8 +173,7 @@ private slots:
     void parameter_without_value_is_refused() {
         make_register(m_path, {{"A", "1"}});
         sqlite::Connection db;
-        db.set_database(m_path);
-        db.connect();
+        open(db, m_path);
         sqlite::Query q(db);
         q.set_sql("DELETE FROM Checks WHERE Name = :name");
         QVERIFY_THROWS_EXCEPTION(sqlite::Error, q.exec());
@@ -192,8 +190,7 @@ private slots:
     void result_walk_fields_by_name_and_null_as_empty() {
         make_register(m_path, {{"First", "1000"}, {"Second", "1001"}, {"Third", "1002"}});
         sqlite::Connection db;
-        db.set_database(m_path);
-        db.connect();
+        open(db, m_path);
         sqlite::Query q(db);
         q.set_sql("SELECT * FROM Checks ORDER BY ID DESC");
         q.open();
@@ -214,8 +211,7 @@ private slots:
     void locate_and_delete_current() {
         make_register(m_path, {{"First", "1000"}, {"Second", "1001"}, {"Third", "1002"}});
         sqlite::Connection db;
-        db.set_database(m_path);
-        db.connect();
+        open(db, m_path);
         sqlite::Query q(db);
         q.set_sql("SELECT * FROM Checks ORDER BY ID");
         q.open();
@@ -237,8 +233,7 @@ private slots:
     void post_writes_a_row_with_a_new_id_unposted_is_dropped() {
         make_register(m_path, {{"First", "1000"}});
         sqlite::Connection db;
-        db.set_database(m_path);
-        db.connect();
+        open(db, m_path);
         sqlite::Query q(db);
         q.set_sql("SELECT * From checks WHERE id=1");
         q.open();
@@ -261,8 +256,7 @@ private slots:
     void insert_needs_an_open_query_of_a_table() {
         make_register(m_path);
         sqlite::Connection db;
-        db.set_database(m_path);
-        db.connect();
+        open(db, m_path);
         sqlite::Query q(db);
         q.set_sql("SELECT * FROM Checks");
         QVERIFY_THROWS_EXCEPTION(sqlite::Error, q.insert());
@@ -274,8 +268,7 @@ private slots:
     void transaction_without_commit_leaves_nothing() {
         make_register(m_path);
         sqlite::Connection db;
-        db.set_database(m_path);
-        db.connect();
+        open(db, m_path);
         {
             sqlite::Transaction t(db);
             db.execute("INSERT INTO Checks (Name) VALUES (?)", {}, {"A"});
@@ -295,8 +288,7 @@ private slots:
     void multi_row_delete_is_all_or_nothing() {
         make_register(m_path, {{"A", "1"}, {"B", "2"}, {"Keep", "3"}, {"C", "4"}});
         sqlite::Connection db;
-        db.set_database(m_path);
-        db.connect();
+        open(db, m_path);
         db.execute_script("CREATE TRIGGER keep BEFORE DELETE ON Checks WHEN old.Name = 'Keep' "
                           "BEGIN SELECT RAISE(ABORT, 'kept'); END;");
         sqlite::Query q(db);
@@ -317,8 +309,7 @@ private slots:
         const pid_t child = fork();
         if (child == 0) {
             sqlite::Connection db;
-            db.set_database(m_path);
-            db.connect();
+            open(db, m_path);
             sqlite::Transaction t(db);
             db.execute("INSERT INTO Checks (Name) VALUES (?)", {}, {"Half 1"});
             db.execute("INSERT INTO Checks (Name) VALUES (?)", {}, {"Half 2"});
@@ -328,8 +319,7 @@ private slots:
         QCOMPARE(waitpid(child, &status, 0), child);
         QVERIFY(QFile::exists(m_path + "-journal"));
         sqlite::Connection db;
-        db.set_database(m_path);
-        db.connect();
+        open(db, m_path);
         sqlite::Query q(db);
         q.set_sql("SELECT * FROM Checks");
         q.open();
