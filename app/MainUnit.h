@@ -50,6 +50,11 @@ public:
     void Button2Click();
     void CustomButtonClick();
 
+    // Help, about and diagnostics (MainUnit_help.cpp)
+    void HelpBatchButtonClick();
+    void UserDataFolderLabelMouseUp(QObject* Sender, Qt::MouseButton Button,
+                                    Qt::KeyboardModifiers Shift, int X, int Y);
+
     void add_system_menu_items(const QString& options);
     void hook_main_window_proc();
     void main_window_proc(int command);
@@ -67,6 +72,7 @@ protected:
 
 private:
     void wire_handlers();
+    void wire_help_handlers();
     void setup_report_components();
 
     WindowMenu* m_window_menu;
