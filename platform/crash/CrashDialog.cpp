@@ -1,6 +1,7 @@
 // The dialog that shows a report of an escaped exception.
 #include "crash/CrashReporterState.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -32,7 +33,7 @@ bool open_url(const QUrl& url) {
 
 class CrashDialog : public QDialog {
 public:
-    explicit CrashDialog(const CrashReporter::Report& r) : m_report(r) {
+    CrashDialog(const CrashReporter::Report& r, QWidget* owner) : QDialog(owner), m_report(r) {
         setObjectName("CrashDialog");
         setWindowTitle(QCoreApplication::applicationName() + " - Unexpected Error");
         auto* layout = new QVBoxLayout(this);
@@ -46,6 +47,9 @@ public:
         m_error->setObjectName("ErrorLabel");
         m_error->setWordWrap(true);
         m_error->setTextFormat(Qt::PlainText);
+        QFont bold = m_error->font();
+        bold.setBold(true);
+        m_error->setFont(bold);
         layout->addWidget(m_error);
         m_details = new QPlainTextEdit(CrashReporter::format_report(r), this);
         m_details->setObjectName("ReportText");
@@ -152,7 +156,8 @@ void answer_from_seam(CrashDialog& dialog) {
 } // namespace
 
 void show_report_dialog(const CrashReporter::Report& r) {
-    CrashDialog dialog(r);
+    // Over the window the user was working in, so that it comes up where the trouble was.
+    CrashDialog dialog(r, QApplication::activeWindow());
     if (CrashDialogSeam::armed())
         QTimer::singleShot(0, &dialog, [&dialog] { answer_from_seam(dialog); });
     dialog.exec();

@@ -73,8 +73,8 @@ CrashReporter::Report CrashReporter::make_report(const QString& error) {
 
 QString CrashReporter::format_report(const Report& r) {
     QString text = QCoreApplication::applicationName() + " error report\n";
-    text += "Time: " + r.time.toUTC().toString("yyyy-MM-dd hh:mm:ss") + " UTC\n";
     text += "Version: " + r.version + "\n";
+    text += "Time: " + r.time.toUTC().toString("yyyy-MM-dd hh:mm:ss") + " UTC\n";
     text += "Error: " + r.error + "\n";
     for (const Field& f : r.fields)
         text += f.name + ": " + f.value + "\n";

@@ -48,8 +48,8 @@ private slots:
         QCOMPARE(fields[1].name, QString("userfilespath"));
 
         const QString text = CrashReporter::format_report(CrashReporter::make_report("boom"));
-        QVERIFY(text.contains("Version: 1.2.9.0\nError: boom\nCompiler: GCC 13\n"
-                              "userfilespath: /data/\n"));
+        QVERIFY(text.startsWith("Ledgerwick error report\nVersion: 1.2.9.0\nTime: "));
+        QVERIFY(text.contains(" UTC\nError: boom\nCompiler: GCC 13\nuserfilespath: /data/\n"));
     }
 
     void dialog_saves_and_mails_the_report() {
