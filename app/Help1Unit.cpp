@@ -131,5 +131,11 @@ void THelpForm::setVisible(bool visible) {
             m_placed = true;
         }
     }
+    const bool was_visible = isVisible();
     QWidget::setVisible(visible);
+    // Asked for again while open (perhaps behind the main window): bring it to the front.
+    if (visible && was_visible) {
+        raise();
+        activateWindow();
+    }
 }

@@ -28,7 +28,8 @@ public:
     void Button1Click();
     void HtPanel1GetImage(const QString& Url, QByteArray& data);
 
-    // Places the window beside the main window on its screen the first time it is shown.
+    // Places the window beside the main window on its screen the first time it is shown; a
+    // window that is already shown comes to the front.
     void setVisible(bool visible) override;
 
     Ui::THelpForm* ui;

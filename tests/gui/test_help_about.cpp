@@ -227,6 +227,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(HelpForm));
         const int at = scroll_value();
         QVERIFY(at > 0);
+        // Asked for again while it is open behind the main window, it comes to the front.
+        MainForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(MainForm));
+        QTest::mouseClick(MainForm->ui->HelpBatchButton, Qt::LeftButton);
+        QTRY_VERIFY(HelpForm->isActiveWindow());
+        QCOMPARE(scroll_value(), at);
         QTest::mouseClick(HelpForm->ui->Button1, Qt::LeftButton);
         QVERIFY(!HelpForm->isVisible());
         MainForm->main_window_proc(TMainForm::kHelpCommand);
