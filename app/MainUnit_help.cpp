@@ -9,10 +9,13 @@
 
 namespace {
 
-// Hands the mouse releases of one widget to a handler (a QLabel has no signal for them).
+// Hands the mouse releases of one widget to a handler (a QLabel has no signal for them). The
+// handler runs as its own event, just after the release: an exception it raises then reaches
+// the crash reporter straight from the event loop instead of unwinding through the toolkit's
+// mouse delivery, which does not clean up after exceptions.
 class MouseUpFilter : public QObject {
 public:
-    using Handler = std::function<void(QObject*, QMouseEvent*)>;
+    using Handler = std::function<void(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)>;
     MouseUpFilter(QObject* watched, Handler handler)
         : QObject(watched), m_handler(std::move(handler)) {
         watched->installEventFilter(this);
@@ -20,8 +23,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease)
-            m_handler(watched, static_cast<QMouseEvent*>(event));
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* e = static_cast<QMouseEvent*>(event);
+            QMetaObject::invokeMethod(
+                this,
+                [this, watched, button = e->button(), modifiers = e->modifiers(),
+                 at = e->position().toPoint()] { m_handler(watched, button, modifiers, at); },
+                Qt::QueuedConnection);
+        }
         return false;
     }
 
@@ -33,9 +42,9 @@ private:
 
 void TMainForm::wire_help_handlers() {
     connect(ui->HelpBatchButton, &QPushButton::clicked, this, [this] { HelpBatchButtonClick(); });
-    new MouseUpFilter(ui->UserDataFolderLabel, [this](QObject* sender, QMouseEvent* e) {
-        const QPoint at = e->position().toPoint();
-        UserDataFolderLabelMouseUp(sender, e->button(), e->modifiers(), at.x(), at.y());
+    new MouseUpFilter(ui->UserDataFolderLabel, [this](QObject* sender, Qt::MouseButton button,
+                                                      Qt::KeyboardModifiers modifiers, QPoint at) {
+        UserDataFolderLabelMouseUp(sender, button, modifiers, at.x(), at.y());
     });
 }
 

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QImage>
 #include <QScrollBar>
-#include <QScroller>
 #include <QShowEvent>
 #include <QUrl>
 
@@ -138,7 +137,8 @@ HtPanel::HtPanel(QWidget* parent) : QTextBrowser(parent) {
     setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     setOpenLinks(false);
     setOpenExternalLinks(false);
-    QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+    // Touch screens scroll the view through the scroll area's own touch handling.
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         if (url.scheme().isEmpty() && url.path().isEmpty() && url.hasFragment())
             ScrollIntoTop(url.fragment());

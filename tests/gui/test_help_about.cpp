@@ -407,10 +407,11 @@ private slots:
         click_user_data_label(Qt::RightButton, Qt::ControlModifier);
         click_user_data_label(Qt::LeftButton, Qt::NoModifier);
         click_user_data_label(Qt::LeftButton, Qt::ControlModifier, MainForm->ui->UserDataFolder);
+        QTest::qWait(50);
         QCOMPARE(CrashDialogSeam::shown().size(), 0);
 
         click_user_data_label(Qt::LeftButton, Qt::ControlModifier);
-        QCOMPARE(CrashDialogSeam::shown().size(), 1);
+        QTRY_COMPARE(CrashDialogSeam::shown().size(), 1);
         const ShownCrashDialog shown = CrashDialogSeam::shown().first();
         QCOMPARE(shown.error, QString("Computer Info"));
         QVERIFY(!shown.has_mail_button); // no support address in this build
