@@ -56,7 +56,7 @@ public:
         m_details->setReadOnly(true);
         layout->addWidget(m_details);
         m_status = new QLabel(this);
-        m_status->setObjectName("StatusLabel");
+        m_status->setObjectName("ReportStatusLabel");
         m_status->setWordWrap(true);
         m_status->setTextFormat(Qt::PlainText);
         m_status->hide();
