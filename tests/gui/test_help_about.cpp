@@ -425,6 +425,9 @@ private slots:
         QVERIFY(report.contains("Compiler: " + build_compiler_name() + "\n"));
         QVERIFY(report.contains("userfilespath: " + program_fixture::data_folder() + "\n"));
         QVERIFY(report.contains("installpath: " + install_folder + "\n"));
+        // The diagnostic values come in the order they were handed over.
+        QVERIFY(report.indexOf("Compiler: ") < report.indexOf("userfilespath: "));
+        QVERIFY(report.indexOf("userfilespath: ") < report.indexOf("installpath: "));
         // Nothing of the user's accounts or payees.
         QVERIFY(!report.contains("[Main]"));
         QVERIFY(!report.contains("Name=A"));
