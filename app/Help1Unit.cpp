@@ -1,9 +1,70 @@
 #include "Help1Unit.h"
 
 #include "LedgerwickTypes.h"
+#include "MainUnit.h"
+#include "MyAppData.h"
 #include "ui_Help1Unit.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QScreen>
+#include <QShortcut>
+
 THelpForm* HelpForm = nullptr;
+
+QString help_page_path(const QString& data_folder) {
+    return data_folder + "Help/help.html";
+}
+
+QString missing_help_page_markup(const QString& path) {
+    return "<h2>File " + path.toHtmlEscaped() + " not found</h2>";
+}
+
+QString help_section_id(int kind) {
+    static const char* ids[] = {"Accounts", "BlankChecks", "SingleChecks", "BatchPrinting",
+                                "Settings"};
+    return kind >= 0 && kind < 5 ? QString(ids[kind]) : QString();
+}
+
+QString help_version_line(const QString& version, const QString& date_text) {
+    return "Version: " + version + " (" + date_text + ")";
+}
+
+QDate help_version_date() {
+    return QDate(2025, 12, 31);
+}
+
+QString short_date_text(const QDate& date, const QString& short_format) {
+    QString format = short_format;
+    // Qt's short forms write two-digit years ("M/d/yy"); a version date reads better whole.
+    if (!format.contains("yyyy"))
+        format.replace("yy", "yyyy");
+    return QLocale().toString(date, format);
+}
+
+QString help_image_file(const QString& page_file, const QString& url) {
+    const qsizetype slash = page_file.lastIndexOf('/');
+    return page_file.left(slash + 1) + url;
+}
+
+QPoint place_beside(const QRect& main_frame, const QSize& size, const QRect& screen) {
+    const int room_right = screen.right() - main_frame.right();
+    const int room_left = main_frame.left() - screen.left();
+    int x;
+    if (room_right >= size.width())
+        x = main_frame.right() + 1;
+    else if (room_left >= size.width())
+        x = main_frame.left() - size.width();
+    else if (room_right > room_left)
+        x = screen.right() + 1 - size.width();
+    else
+        x = screen.left();
+    int y = main_frame.top();
+    x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
+    y = std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
+    return {x, y};
+}
 
 THelpForm::THelpForm(QWidget* parent) : QWidget(parent), ui(new Ui::THelpForm) {
     ui->setupUi(this);
@@ -15,7 +76,12 @@ THelpForm::THelpForm(QWidget* parent) : QWidget(parent), ui(new Ui::THelpForm) {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
-    connect(ui->Button1, &QPushButton::clicked, this, &QWidget::hide);
+    connect(ui->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    // Button1 is the window's cancel button: Escape presses it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, ui->Button1, &QPushButton::click);
+    ui->HtPanel1->set_image_request(
+        [this](const QString& url, QByteArray& data) { HtPanel1GetImage(url, data); });
 }
 
 THelpForm::~THelpForm() {
@@ -24,4 +90,52 @@ THelpForm::~THelpForm() {
 
 void THelpForm::FormCreate() {
     setStyleSheet(windows_style_book());
+    const QString path = help_page_path(state().data_folder);
+    if (QFileInfo(path).isFile() && ui->HtPanel1->LoadFromFile(path))
+        ui->HtPanel1->ScrollIntoTop("Accounts");
+    else
+        ui->HtPanel1->set_html_text(missing_help_page_markup(path));
+    const QString date =
+        short_date_text(help_version_date(), QLocale().dateFormat(QLocale::ShortFormat));
+    set_html_text("version", help_version_line(version_text, date));
+    set_html_text("year", "2025");
+}
+
+void THelpForm::show_help_for_tab(int kind) {
+    ui->HtPanel1->ScrollIntoTop(help_section_id(kind));
+    show();
+}
+
+void THelpForm::set_html_text(const QString& id, const QString& text) {
+    ui->HtPanel1->set_element_text(id, text);
+}
+
+void THelpForm::Button1Click() {
+    hide();
+}
+
+void THelpForm::HtPanel1GetImage(const QString& Url, QByteArray& data) {
+    QFile file(help_image_file(ui->HtPanel1->document_file_name(), Url));
+    if (file.open(QIODevice::ReadOnly))
+        data = file.readAll();
+}
+
+void THelpForm::setVisible(bool visible) {
+    if (visible && !isVisible() && MainForm && MainForm->screen()) {
+        // Beside the main window on its screen: the first time, and whenever the window
+        // would otherwise come up on another screen than the main window's.
+        const QRect screen = MainForm->screen()->availableGeometry();
+        if (!m_placed || !screen.intersects(frameGeometry())) {
+            const QSize frame = frameGeometry().size().expandedTo(size());
+            move(place_beside(MainForm->frameGeometry(), frame, screen));
+            m_placed = true;
+        }
+    }
+    const bool was_visible = isVisible();
+    QWidget::setVisible(visible);
+    // Asked for again while open (perhaps behind the main window): bring it to the front.
+    if (visible && was_visible) {
+        raise();
+        activateWindow();
+    }
 }

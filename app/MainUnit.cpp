@@ -119,6 +119,7 @@ void TMainForm::wire_handlers() {
     connect(ui->AddAccountButton, &QPushButton::clicked, this, [this] { AddAccountButtonClick(); });
     connect(ui->DeleteAccountButton, &QPushButton::clicked, this,
             [this] { DeleteAccountButtonClick(); });
+    wire_help_handlers();
 }
 
 TMainForm::~TMainForm() {
@@ -166,6 +167,8 @@ void TMainForm::FormActivate() {
         s.first_activation = false;
         add_system_menu_items("about,helpform");
     }
+    if (!s.activated_once)
+        record_diagnostic_info();
     // From the first activation on, account edits may be saved.
     s.activated_once = true;
 }

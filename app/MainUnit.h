@@ -68,6 +68,11 @@ public:
     void UseSingleDatabaseCheckBoxChange();
     void DatabaseButtonClick();
 
+    // Help, about and diagnostics (MainUnit_help.cpp)
+    void HelpBatchButtonClick();
+    void UserDataFolderLabelMouseUp(QObject* Sender, Qt::MouseButton Button,
+                                    Qt::KeyboardModifiers Shift, int X, int Y);
+
     void add_system_menu_items(const QString& options);
     void hook_main_window_proc();
     void main_window_proc(int command);
@@ -85,6 +90,7 @@ protected:
 
 private:
     void wire_handlers();
+    void wire_help_handlers();
     void setup_report_components();
 
     WindowMenu* m_window_menu;
