@@ -16,6 +16,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -330,6 +331,7 @@ void Designer::build_property_panel(QWidget* panel) {
     m_text = new QPlainTextEdit(panel);
     m_text->setObjectName(QStringLiteral("textEdit"));
     m_text->setUndoRedoEnabled(false); // the designer's own undo covers the text
+    m_text->installEventFilter(this);
     m_text->setMinimumHeight(80);
     form->addRow(QStringLiteral("Text"), m_text);
 
@@ -795,6 +797,19 @@ bool Designer::confirm_close() {
     if (choice == QMessageBox::Save)
         return save();
     return choice == QMessageBox::Discard;
+}
+
+bool Designer::eventFilter(QObject* watched, QEvent* event) {
+    // The text box would take Ctrl+Z and Ctrl+Y for itself; the designer's undo covers typing.
+    if (watched == m_text && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+            key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Designer::reject() {

@@ -60,6 +60,9 @@ public:
     QImage preview_image(); // the page filled through the report's value callback
     void reject() override; // closing (Esc, the close box): asks before changes are dropped
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void build_actions();
     void build_layout();

@@ -10,6 +10,7 @@
 #include "report/designer/DesignerCanvas.h"
 
 #include <QAction>
+#include <QFontComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -193,6 +194,22 @@ private slots:
         QCOMPARE(d.current_template(), unchanged);
     }
 
+    void micr_font_is_offered_and_shown_for_micr_fields() {
+        Loaded t("starter/Single Check.fr3");
+        Designer d(t.report);
+        auto* fonts = d.findChild<QFontComboBox*>("fontCombo");
+        QVERIFY(fonts->findText("MICR E13B") >= 0);
+        d.select_object("MicrRoutingNumber");
+        QCOMPARE(fonts->currentText(), QString("MICR E13B"));
+        // Choosing another font is an edit of the object.
+        fonts->setCurrentFont(QFont("DejaVu Sans"));
+        QCOMPARE(object(d.current_template(), "MicrRoutingNumber").font.family,
+                 QString("DejaVu Sans"));
+        d.undo();
+        QCOMPARE(object(d.current_template(), "MicrRoutingNumber").font.family,
+                 QString("MICR E13B"));
+    }
+
     void keys_move_and_resize_by_millimetres() {
         Loaded t("starter/Single Check.fr3");
         Designer d(t.report);
@@ -306,9 +323,13 @@ private slots:
         d.text_editor()->moveCursor(QTextCursor::End);
         QTest::keyClicks(d.text_editor(), " only");
         QCOMPARE(object(d.current_template(), "DollarsLabel").text, QString("Dollars only"));
-        d.undo();
+        // Ctrl+Z in the text box is the designer's undo.
+        QTest::keyClick(d.text_editor(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(object(d.current_template(), "DollarsLabel").text, QString("Dollars"));
+        QCOMPARE(d.text_editor()->toPlainText(), QString("Dollars"));
         QVERIFY(!d.modified());
+        QTest::keyClick(d.text_editor(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(object(d.current_template(), "DollarsLabel").text, QString("Dollars only"));
     }
 
     void what_the_designer_does_not_know_is_kept() {
