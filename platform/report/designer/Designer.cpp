@@ -760,8 +760,15 @@ void Designer::show_preview() {
     DialogSeam::exec(dialog);
 }
 
+void Designer::commit_pending_edits() {
+    rename_selected();
+    for (QDoubleSpinBox* box : m_properties->findChildren<QDoubleSpinBox*>())
+        box->interpretText();
+}
+
 bool Designer::save() {
-    const TemplatePtr& t = m_history.current();
+    commit_pending_edits();
+    const TemplatePtr t = m_history.current();
     if (!t)
         return false;
     m_report.set_template(t);
@@ -778,6 +785,7 @@ bool Designer::save() {
 }
 
 bool Designer::confirm_close() {
+    commit_pending_edits();
     if (!m_history.modified())
         return true;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Template Designer"),

@@ -75,6 +75,8 @@ private:
     void edit_selected(const QString& key, const std::function<void(ReportObject&)>& change);
     void move_selected(int index, const QRectF& page_rect);
     void rename_selected();
+    // Takes in what is typed but not yet confirmed (a name, a number), as leaving the box would.
+    void commit_pending_edits();
     void show_preview();
     bool confirm_close();
     void update_title();

@@ -10,7 +10,9 @@
 #include "report/designer/DesignerCanvas.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
 #include <QFontComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -311,6 +313,46 @@ private slots:
         QCOMPARE(again.report_template()->find("DateLabel")->text, QString("Dated"));
         // The report holds what was saved, ready to print.
         QCOMPARE(t.report.report_template()->find("DateLabel")->text, QString("Dated"));
+    }
+
+    void typed_but_unconfirmed_values_are_saved() {
+        Loaded t("starter/Single Check.fr3");
+        Designer d(t.report);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.select_object("DollarSign");
+        auto* name = d.findChild<QLineEdit*>("nameEdit");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, "Currency");
+        auto* width = d.findChild<QDoubleSpinBox*>("widthEdit");
+        width->setFocus();
+        width->selectAll();
+        QTest::keyClicks(width, "9");
+        // Ctrl+S while the number is still in its box.
+        QTest::keySequence(&d, QKeySequence::Save);
+        QVERIFY(!d.modified());
+        Report again;
+        QVERIFY(again.load_from_file(t.path));
+        QVERIFY(again.report_template()->find("Currency"));
+        QVERIFY(near(again.report_template()->find("Currency")->geometry.width(), 9 * kMm));
+        d.action("closeAction")->trigger();
+        QVERIFY(!d.isVisible());
+    }
+
+    void a_failed_save_says_why_and_keeps_the_changes() {
+        Loaded t("starter/Single Check.fr3");
+        Designer d(t.report);
+        d.select_object("DateLabel");
+        d.text_editor()->setPlainText("Dated");
+        QVERIFY(t.dir.remove()); // the folder is gone: the file cannot be written
+        DialogSeam::push_answer({true, {}, {}});
+        QVERIFY(!d.save());
+        QCOMPARE(DialogSeam::shown(), QStringList{"Cannot Save Template"});
+        QVERIFY(d.modified());
+        QCOMPARE(t.report.report_template()->find("DateLabel")->text, QString("Date"));
+        DialogSeam::push_answer({true, {}, {}, "Discard"});
+        d.reject();
     }
 
     void typing_is_one_undo_step_per_object() {
