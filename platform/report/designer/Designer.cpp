@@ -384,8 +384,6 @@ void Designer::build_property_panel(QWidget* panel) {
     m_word_wrap = new QCheckBox(QStringLiteral("Word wrap"), panel);
     m_word_wrap->setObjectName(QStringLiteral("wordWrapCheck"));
     form->addRow(QString(), m_word_wrap);
-    m_visible = new QCheckBox(QStringLiteral("Visible"), panel);
-    form->addRow(QString(), m_visible);
 
     connect(m_name, &QLineEdit::editingFinished, this, [this] { rename_selected(); });
     auto geometry = [this] {
@@ -440,9 +438,6 @@ void Designer::build_property_panel(QWidget* panel) {
     });
     connect(m_word_wrap, &QCheckBox::toggled, this, [this](bool on) {
         edit_selected(QStringLiteral("wrap"), [&](ReportObject& o) { o.word_wrap = on; });
-    });
-    connect(m_visible, &QCheckBox::toggled, this, [this](bool on) {
-        edit_selected(QStringLiteral("visible"), [&](ReportObject& o) { o.visible = on; });
     });
 }
 
@@ -538,7 +533,6 @@ void Designer::load_properties() {
         }
         m_frame_width->setValue(o.frame_width);
         m_word_wrap->setChecked(o.word_wrap);
-        m_visible->setChecked(o.visible);
     } else {
         m_name->clear();
         m_text->clear();

@@ -113,7 +113,6 @@ private:
     QCheckBox* m_frame[4] = {};
     QDoubleSpinBox* m_frame_width = nullptr;
     QCheckBox* m_word_wrap = nullptr;
-    QCheckBox* m_visible = nullptr;
 };
 
 // Runs the designer modally on the report's loaded template and returns when it is closed.
