@@ -13,8 +13,9 @@ pitch measured from one character's right edge to the next is the cell width wha
 character's own width.
 
 Character map: the digits; the symbols on the letters used by check templates (A transit,
-B amount, C on-us, D dash, in either case), on their Unicode code points (U+2446 transit,
-U+2447 amount, U+2448 dash, U+2449 on-us) and the dash also on "-"; the space is one blank cell.
+B amount, C on-us, D dash, in either case), on the Unicode code points that carry them (U+2446
+transit, U+2447 amount, U+2448 on-us, U+2449 dash: the OCR block's annotations, not its older
+character names) and the dash also on "-"; the space is one blank cell.
 """
 import sys
 
@@ -53,8 +54,8 @@ CMAP = {
     ord("5"): "five", ord("6"): "six", ord("7"): "seven", ord("8"): "eight", ord("9"): "nine",
     ord("A"): "transit", ord("a"): "transit", 0x2446: "transit",
     ord("B"): "amount", ord("b"): "amount", 0x2447: "amount",
-    ord("C"): "onus", ord("c"): "onus", 0x2449: "onus",
-    ord("D"): "dash", ord("d"): "dash", 0x2448: "dash", ord("-"): "dash",
+    ord("C"): "onus", ord("c"): "onus", 0x2448: "onus",
+    ord("D"): "dash", ord("d"): "dash", 0x2449: "dash", ord("-"): "dash",
     ord(" "): "space",
 }
 
