@@ -1,11 +1,14 @@
 #include "report/designer/DesignerCanvas.h"
 
+#include "report/Fonts.h"
 #include "report/PreparedPages.h"
 #include "report/ReportRenderer.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace report::designer {
@@ -15,6 +18,33 @@ constexpr double kBorder = 24;   // screen pixels of desk around the paper
 constexpr double kHandle = 7;    // screen pixels of a resize handle
 constexpr double kMinHit = 6;    // screen pixels: thin lines still take a click
 constexpr double kDragStart = 3; // screen pixels before a press becomes a drag
+
+// The template as the page shows it. A text in the MICR font that names variables would show
+// the letters of its references as MICR symbols; the page shows such texts in a plain font of
+// the same size, so they can be read (the preview shows them as they print).
+TemplatePtr readable(TemplatePtr t) {
+    if (!t)
+        return t;
+    auto unreadable = [](const ReportObject& o) {
+        return o.kind == ObjectKind::Memo && o.has_variables &&
+               o.font.family.compare(QLatin1String(kMicrFamily), Qt::CaseInsensitive) == 0;
+    };
+    if (std::none_of(t->objects.begin(), t->objects.end(), unreadable))
+        return t;
+    auto shown = std::make_shared<ReportTemplate>(*t);
+    for (ReportObject& o : shown->objects) {
+        if (!unreadable(o))
+            continue;
+        o.qfont.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")});
+        // Smaller where the references are longer than the box (template pixels are 1/96 in).
+        const double room = o.page_rect.width() - 2 * o.gap_x;
+        const double wide = QFontMetricsF(o.qfont).horizontalAdvance(o.text) * 96.0 /
+                            QFontMetricsF(o.qfont).fontDpi();
+        if (wide > room && room > 0)
+            o.qfont.setPointSizeF(std::max(4.0, o.qfont.pointSizeF() * room / wide));
+    }
+    return shown;
+}
 
 } // namespace
 
@@ -29,7 +59,8 @@ DesignerCanvas::DesignerCanvas(QWidget* parent) : QWidget(parent) {
 
 void DesignerCanvas::set_template(TemplatePtr t) {
     m_template = std::move(t);
-    m_shown = m_template;
+    m_readable = readable(m_template);
+    m_shown = m_readable;
     m_dragging = false;
     if (!m_template || m_page >= int(m_template->pages.size()))
         m_page = 0;
@@ -299,7 +330,7 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
     if (!m_dragging && (at - m_press_page).manhattanLength() * m_zoom < kDragStart)
         return;
     m_dragging = true;
-    m_shown = with_page_rect(*m_template, m_selected, dragged_rect(at));
+    m_shown = readable(with_page_rect(*m_template, m_selected, dragged_rect(at)));
     update();
 }
 
@@ -308,7 +339,7 @@ void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event) {
         return;
     m_dragging = false;
     const QRectF r = dragged_rect(to_page(event->position()));
-    m_shown = m_template;
+    m_shown = m_readable;
     if (r != m_press_rect)
         emit geometry_edited(m_selected, r);
     update();

@@ -63,7 +63,8 @@ private:
     void draw_grid(QPainter& p) const;
 
     TemplatePtr m_template;
-    TemplatePtr m_shown; // the template with the object being dragged at its new place
+    TemplatePtr m_readable; // the template as the page draws it
+    TemplatePtr m_shown;    // the same, with the object being dragged at its new place
     int m_page = 0;
     double m_zoom = 1.5;
     bool m_snap = true;
