@@ -239,6 +239,33 @@ private slots:
         QVERIFY(!d.isVisible());
     }
 
+    void handles_resize_on_the_grid_and_names_stay_unique() {
+        Loaded t("starter/Single Check.fr3");
+        Designer d(t.report);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.select_object("PayAddress");
+        const QRectF start = object(d.current_template(), "PayAddress").page_rect;
+        // Drag the bottom-right handle 3 mm right and 2 mm down.
+        drag(d.canvas(), start.bottomRight(), start.bottomRight() + QPointF(3 * kMm, 2 * kMm));
+        const QRectF resized = object(d.current_template(), "PayAddress").page_rect;
+        QVERIFY(near(resized.left(), start.left()));
+        QVERIFY(near(resized.top(), start.top()));
+        QVERIFY(near(resized.width(), start.width() + 3 * kMm));
+        QVERIFY(near(resized.height(), start.height() + 2 * kMm));
+
+        // Another object's name is refused and the old one stays.
+        auto* name = d.findChild<QLineEdit*>("nameEdit");
+        name->setText("PayMemo");
+        DialogSeam::push_answer({true, {}, {}});
+        emit name->editingFinished();
+        QCOMPARE(DialogSeam::shown().last(), QString("Name Not Accepted"));
+        QCOMPARE(name->text(), QString("PayAddress"));
+        QVERIFY(d.current_template()->find("PayAddress"));
+        DialogSeam::push_answer({true, {}, {}, "Discard"});
+        d.reject();
+    }
+
     void new_objects_of_every_kind() {
         Loaded t("starter/Three Blank Checks.fr3");
         Designer d(t.report);
