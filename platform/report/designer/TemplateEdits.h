@@ -18,6 +18,14 @@ namespace report::designer {
 
 using TemplatePtr = std::shared_ptr<const ReportTemplate>;
 
+// Template pixels (1/96 inch) and millimetres.
+inline double to_mm(double px) {
+    return px / kPixelsPerMm;
+}
+inline double to_px(double mm) {
+    return mm * kPixelsPerMm;
+}
+
 enum class NewObject { Text, Line, Rectangle, Picture };
 
 // Where an object of the template sits: its page and the corner its geometry counts from (its
