@@ -403,22 +403,39 @@ private slots:
 
     void what_the_designer_does_not_know_is_kept() {
         Loaded t("tests/fixtures/report/unknown.fr3");
+        const QByteArray original = read_all(t.path);
+        // The template's own variable list, so that only the edits below change the file.
+        t.report.clear_variables();
+        for (const Variable& v : t.report.report_template()->variables)
+            t.report.set_variable(v.name, v.value);
         Designer d(t.report);
         d.select_object("Payee");
         d.text_editor()->setPlainText("To [PayName]");
-        // Objects it cannot draw are listed and can be moved like any other.
+        // Objects it cannot draw are listed and move like any other.
         d.select_object("Code");
-        QCOMPARE(d.canvas()->selected(),
-                 int(d.current_template()->find("Code") - d.current_template()->objects.data()));
+        QTest::keyClick(d.canvas(), Qt::Key_Right);
+        QVERIFY(near(object(d.current_template(), "Code").geometry.left(), 10 + kMm));
+        QVERIFY(d.add_object(NewObject::Line) >= 0);
         QVERIFY(d.save());
-        const QByteArray saved = read_all(t.path);
-        for (const char* kept :
-             {"<!-- kept comment -->", "<Datasets>", "DataSetName=\"Payees\"", "Zebra=\"stripes\"",
-              "Hologram.Level=\"7\"", "Sparkle=\"yes\"",
-              "Highlight.Condition=", "FormatStr=\"%2.2n\"", "<TfrxBarcode2DView Name=\"Code\"",
-              "<TfrxDialogPage Name=\"Dialog1\" Caption=\"Ask\"/>"})
-            QVERIFY2(saved.contains(kept), kept);
-        QVERIFY(saved.contains("Text=\"To [PayName]\""));
+
+        // Every line but the two edited objects' is written back byte for byte, in its place;
+        // the new line is one line more.
+        const QList<QByteArray> before = original.split('\n');
+        const QList<QByteArray> after = read_all(t.path).split('\n');
+        QCOMPARE(after.size(), before.size() + 1);
+        int added = 0;
+        for (int i = 0; i < before.size(); ++i) {
+            if (after[i + added].contains("Name=\"Line1\""))
+                ++added;
+            if (before[i].contains("Name=\"Payee\"") || before[i].contains("Name=\"Code\""))
+                continue;
+            QCOMPARE(after[i + added], before[i]);
+        }
+        QCOMPARE(added, 1);
+        Report again;
+        QVERIFY(again.load_from_file(t.path));
+        QCOMPARE(again.report_template()->find("Payee")->text, QString("To [PayName]"));
+        QVERIFY(near(again.report_template()->find("Code")->geometry.left(), 10 + kMm));
         d.action("closeAction")->trigger();
     }
 
