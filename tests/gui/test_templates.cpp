@@ -163,6 +163,15 @@ private slots:
         QVERIFY(report::DialogSeam::shown().isEmpty()); // no designer opened
     }
 
+    void a_damaged_template_says_why_instead_of_opening() {
+        make_data_folder({{"Ledgerwick.ini", kSettings}, {"bad.fr3", "this is no template"}});
+        start_program();
+        report::DialogSeam::push_answer({true, {}, {}});
+        MainForm->ui->EditTemplateButton->click();
+        QCOMPARE(report::DialogSeam::shown(), QStringList{"Cannot Open Template"});
+        QCOMPARE(BoxSeam::shown().size(), 0);
+    }
+
     void no_templates_leave_every_chooser_empty() {
         make_data_folder({{"Ledgerwick.ini", kSettings}, {"y.fr3", "<dir>"}});
         start_program();
