@@ -80,6 +80,8 @@ void TMainForm::wire_handlers() {
                              ui->BatchTemplateCombo, ui->EditTemplateCombo})
         connect(combo, &QComboBox::currentIndexChanged, this,
                 [this] { MultiTemplateComboChange(); });
+    connect(ui->EditTemplateButton, &QPushButton::clicked, this,
+            [this] { EditTemplateButtonClick(); });
 
     connect(ui->PrintDialogCheckBox, &QCheckBox::clicked, this,
             [this] { PrintDialogCheckBoxClick(); });

@@ -37,6 +37,7 @@ public:
     void DayFirstRadioChange();
     void YearFirstRadioChange();
     void MultiTemplateComboChange();
+    void EditTemplateButtonClick();
     void AccountCheckNumEditChange();
 
     // Report values

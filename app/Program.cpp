@@ -11,6 +11,7 @@
 #include "MainUnit.h"
 
 #include "crash/CrashReporter.h"
+#include "report/Fonts.h"
 
 #include <QList>
 #include <QPointer>
@@ -77,6 +78,8 @@ int run_program(int argc, char** argv) {
     QApplication::setOrganizationName("Brambleton Software");
     // The main window's close handler ends the program; other open windows do not keep it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The MICR line of the check templates prints in the font the engine brings along.
+    report::register_bundled_fonts();
     create_forms();
     MainForm->show();
     MainForm->activateWindow();
