@@ -12,7 +12,7 @@ namespace {
 
 // Laid-out texts kept at most; a long run of distinct checks must not grow the cache for ever.
 // Texts the current page drew stay when it is pruned.
-constexpr qsizetype kMaxTexts = 4096;
+constexpr qsizetype kMaxTexts = 1024;
 
 // The flags whose layout we reproduce; anything else is left to QPainter::drawText.
 constexpr int kOwnFlags = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignTop |
@@ -111,6 +111,7 @@ const LaidOutText& TextPainter::laid_out(const QPainter& p, int font, const QRec
             c = QChar::LineSeparator;
     }
     QTextLayout layout(shown, f.device_font);
+    layout.setCacheEnabled(true); // keeps the shaping of the layout for glyphRuns()
     QTextOption option;
     option.setTextDirection(p.layoutDirection());
     option.setAlignment(Qt::AlignLeft);
