@@ -1,7 +1,8 @@
 // Wall time from template to PDF, against a bare QPdfWriter program drawing the same page in
 // the same run, and the peak memory of each. Each measurement runs in a child process of its
 // own so that its peak memory is its own; the two sides alternate after a warm-up, and the
-// median and range of the engine/bare time ratio are printed.
+// median and range of the engine/bare wall-time ratio are printed, with the median ratio of
+// processor time (steadier than wall time on a busy machine).
 //
 //   report_bench [--checks N] [--reps R] [--templates DIR] [--untuned]
 //
@@ -34,6 +35,13 @@ long peak_kb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+double cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // Whole dollars in words, as a check writes them.
@@ -124,13 +132,15 @@ const QStringList& declared_names() {
     return names;
 }
 
-void print_result(const QElapsedTimer& timer) {
-    std::printf("%f %ld\n", timer.nsecsElapsed() / 1e9, peak_kb());
+// Wall time, processor time (user and system) since `cpu_start`, and peak memory.
+void print_result(const QElapsedTimer& timer, double cpu_start) {
+    std::printf("%f %f %ld\n", timer.nsecsElapsed() / 1e9, cpu_seconds() - cpu_start, peak_kb());
 }
 
 // The program's loop: per page, load the template, declare the variables, prepare appending;
 // one export at the end.
 int run_engine(const QString& tpl, int checks, int per_page, const QString& out) {
+    const double cpu_start = cpu_seconds();
     QElapsedTimer timer;
     timer.start();
     Report r;
@@ -156,7 +166,7 @@ int run_engine(const QString& tpl, int checks, int per_page, const QString& out)
     pdf.settings().title = QStringLiteral("Bench");
     if (pdf.export_report(r) != ExportResult::Written)
         return std::fprintf(stderr, "%s\n", qPrintable(pdf.error_text())), 1;
-    print_result(timer);
+    print_result(timer, cpu_start);
     return 0;
 }
 
@@ -169,6 +179,7 @@ int run_bare(const QString& tpl, int checks, int per_page, const QString& out) {
     const auto t = ReportTemplate::read(f.readAll(), why);
     if (!t)
         return 1;
+    const double cpu_start = cpu_seconds();
     QElapsedTimer timer;
     timer.start();
     QPdfWriter writer(out);
@@ -213,12 +224,13 @@ int run_bare(const QString& tpl, int checks, int per_page, const QString& out) {
         }
     }
     p.end();
-    print_result(timer);
+    print_result(timer, cpu_start);
     return 0;
 }
 
 struct Figures {
     double seconds = 0;
+    double cpu_seconds = 0;
     double peak_mb = 0;
     bool ok() const { return seconds > 0; }
 };
@@ -233,9 +245,9 @@ Figures child(const QString& mode, const QString& tpl, int checks, int per_page,
     p.waitForFinished(-1);
     const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).split(' ');
     QFile::remove(out);
-    if (p.exitCode() != 0 || parts.size() < 2)
+    if (p.exitCode() != 0 || parts.size() < 3)
         return {};
-    return {parts[0].toDouble(), parts[1].trimmed().toDouble() / 1024.0};
+    return {parts[0].toDouble(), parts[1].toDouble(), parts[2].trimmed().toDouble() / 1024.0};
 }
 
 double median(std::vector<double> v) {
@@ -281,8 +293,8 @@ int main(int argc, char** argv) {
     std::printf("%d checks into one PDF per run, %d alternating runs per side after a warm-up, "
                 "heap %s on both sides\n",
                 checks, reps, tuned ? "tuned for long runs" : "with glibc defaults");
-    std::printf("%-20s %9s %9s %8s %8s %20s %8s %8s\n", "layout", "bare s", "engine s", "bare/s",
-                "eng/s", "ratio (range)", "bare MB", "eng MB");
+    std::printf("%-20s %9s %9s %8s %8s %20s %9s %8s %8s\n", "layout", "bare s", "engine s",
+                "bare/s", "eng/s", "wall ratio (range)", "cpu ratio", "bare MB", "eng MB");
     const struct {
         const char* label;
         const char* file;
@@ -295,7 +307,7 @@ int main(int argc, char** argv) {
         const int warm = std::min(checks, 1000);
         child("bare", tpl, warm, run.per_page, bare_pdf, tuned);
         child("engine", tpl, warm, run.per_page, engine_pdf, tuned);
-        std::vector<double> bare_s, engine_s, ratios, bare_mb, engine_mb;
+        std::vector<double> bare_s, engine_s, ratios, cpu_ratios, bare_mb, engine_mb;
         for (int i = 0; i < reps; ++i) {
             // Alternate which side goes first so that neither always follows the other.
             Figures bare, engine;
@@ -313,6 +325,7 @@ int main(int argc, char** argv) {
             bare_s.push_back(bare.seconds);
             engine_s.push_back(engine.seconds);
             ratios.push_back(engine.seconds / bare.seconds);
+            cpu_ratios.push_back(engine.cpu_seconds / bare.cpu_seconds);
             bare_mb.push_back(bare.peak_mb);
             engine_mb.push_back(engine.peak_mb);
         }
@@ -320,8 +333,9 @@ int main(int argc, char** argv) {
         const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
         char range[64];
         std::snprintf(range, sizeof range, "%.3f (%.3f-%.3f)", median(ratios), *lo, *hi);
-        std::printf("%-20s %9.2f %9.2f %8.0f %8.0f %20s %8.1f %8.1f\n", run.label, b, e, checks / b,
-                    checks / e, range, median(bare_mb), median(engine_mb));
+        std::printf("%-20s %9.2f %9.2f %8.0f %8.0f %20s %9.3f %8.1f %8.1f\n", run.label, b, e,
+                    checks / b, checks / e, range, median(cpu_ratios), median(bare_mb),
+                    median(engine_mb));
         std::fflush(stdout);
     }
     return 0;
