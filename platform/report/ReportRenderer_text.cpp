@@ -78,31 +78,40 @@ int TextPainter::font_id(QPainter& p, const QFont& font) {
     // The painter's own resolution of the font for its device, so that the layout uses the
     // very font drawText would.
     p.setFont(font);
-    m_fonts.push_back({font, p.font(), QFontMetricsF(p.font()).leading()});
+    Font& added = m_fonts.emplace_back();
+    added.original = font;
+    added.device_font = p.font();
+    added.leading = QFontMetricsF(p.font()).leading();
     return int(m_fonts.size() - 1);
 }
 
-// The layout of QPainter::drawText(rect, flags, text) for the flags in kOwnFlags: lines one
-// leading apart on whole device units, laid out until the box is full, the block aligned in the box
-// (a centred block on whole device units), each line aligned on its own.
-const LaidOutText& TextPainter::laid_out(const QPainter& p, int font, const QRectF& box, int flags,
-                                         const QString& text) {
-    TextKey key{font, flags, box.width(), box.height(), text};
-    auto hit = m_texts.find(key);
-    if (hit != m_texts.end()) {
-        hit->last_used = m_page;
-        return *hit;
-    }
-    if (m_texts.size() >= kMaxTexts)
-        m_texts.removeIf([this](const auto& entry) { return entry.value().last_used != m_page; });
+namespace {
 
-    LaidOutText t;
-    t.last_used = m_page;
-    const Font& f = m_fonts[size_t(font)];
-    if (leave_to_qt(p, f.device_font, flags, text)) {
-        t.use_qt = true;
-        return *m_texts.insert(std::move(key), std::move(t));
-    }
+// Where drawText puts a block of lines in its box: at the top, bottom or middle, at the left,
+// right or centre. (Each line is then aligned on its own; see line_offset().)
+QPointF block_offset(const QSizeF& box, int flags, qreal width, qreal height) {
+    qreal x = 0, y = 0;
+    if (flags & Qt::AlignBottom)
+        y = box.height() - height;
+    else if (flags & Qt::AlignVCenter)
+        y = (box.height() - height) / 2;
+    if (flags & Qt::AlignRight)
+        x = box.width() - width;
+    else if (flags & Qt::AlignHCenter)
+        x = (box.width() - width) / 2;
+    return {x, y};
+}
+
+qreal line_offset(const QSizeF& box, int flags, qreal advance) {
+    if (flags & Qt::AlignRight)
+        return box.width() - advance;
+    if (flags & Qt::AlignHCenter)
+        return (box.width() - advance) / 2;
+    return 0;
+}
+
+// drawText's text: carriage returns and tabs print as blanks, line feeds break lines.
+QString shown_text(const QString& text) {
     QString shown = text;
     for (QChar& c : shown) {
         if (c == u'\r' || c == u'\t')
@@ -110,10 +119,66 @@ const LaidOutText& TextPainter::laid_out(const QPainter& p, int font, const QRec
         else if (c == u'\n')
             c = QChar::LineSeparator;
     }
-    QTextLayout layout(shown, f.device_font);
+    return shown;
+}
+
+// Texts of a font laid out by Qt before its ASCII shaping is learnt: a short job never pays
+// for the learning.
+constexpr int kLearnAfter = 64;
+
+} // namespace
+
+// Lines of plain ASCII text in a font whose shaping is known: the layout drawText would make
+// (see lay_out_with_qt), without shaping. False when the text is not such lines, or when a
+// line might wrap.
+bool TextPainter::lay_out_ascii(const Font& f, const QRectF& box, int flags, const QString& text,
+                                LaidOutText& t) const {
+    struct Line {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        qreal advance = 0, top = 0;
+    };
+    std::vector<Line> lines;
+    const qreal line_height = f.ascii->line_height();
+    qreal height = -f.leading, width = 0;
+    for (QStringView part : QStringView(text).split(QChar::LineSeparator)) {
+        Line line;
+        qreal natural = 0;
+        if (!f.ascii->shape(part.toString(), line.glyphs, line.positions, natural, line.advance))
+            return false;
+        // A line near the width of its box may wrap or not by rules of Qt's own; Qt decides.
+        if ((flags & Qt::TextWordWrap) && natural + line_height > box.width())
+            return false;
+        height = qCeil(height + f.leading);
+        line.top = height;
+        height += line_height;
+        width = qMax(width, natural);
+        lines.push_back(std::move(line));
+        if (height >= box.height())
+            break;
+    }
+    const QPointF block = block_offset(box.size(), flags, width, height);
+    t.bounds = QRectF(block, QSizeF(width, height));
+    LaidOutText::Run run{f.ascii->font(), {}, {}};
+    for (const Line& line : lines) {
+        const QPointF shift(line_offset(box.size(), flags, line.advance), block.y() + line.top);
+        run.glyphs.append(line.glyphs);
+        for (const QPointF& at : line.positions)
+            run.positions.append(at + shift);
+    }
+    t.runs.push_back(std::move(run));
+    return true;
+}
+
+// The layout of QPainter::drawText(rect, flags, text) for the flags in kOwnFlags: lines one
+// leading apart on whole device units, laid out until the box is full, the block aligned in the
+// box, each line aligned on its own.
+void TextPainter::lay_out_with_qt(const Font& f, Qt::LayoutDirection direction, const QRectF& box,
+                                  int flags, const QString& text, LaidOutText& t) const {
+    QTextLayout layout(text, f.device_font);
     layout.setCacheEnabled(true); // keeps the shaping of the layout for glyphRuns()
     QTextOption option;
-    option.setTextDirection(p.layoutDirection());
+    option.setTextDirection(direction);
     option.setAlignment(Qt::AlignLeft);
     layout.setTextOption(option);
     const qreal line_width = (flags & Qt::TextWordWrap) ? qMax<qreal>(0, box.width()) : 0x01000000;
@@ -132,26 +197,44 @@ const LaidOutText& TextPainter::laid_out(const QPainter& p, int font, const QRec
             break;
     }
     layout.endLayout();
-
-    qreal yoff = 0, xoff = 0;
-    if (flags & Qt::AlignBottom)
-        yoff = box.height() - height;
-    else if (flags & Qt::AlignVCenter)
-        yoff = (box.height() - height) / 2;
-    if (flags & Qt::AlignRight)
-        xoff = box.width() - width;
-    else if (flags & Qt::AlignHCenter)
-        xoff = (box.width() - width) / 2;
-    t.bounds = QRectF(xoff, yoff, width, height);
+    const QPointF block = block_offset(box.size(), flags, width, height);
+    t.bounds = QRectF(block, QSizeF(width, height));
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
-        qreal line_x = 0;
-        if (flags & Qt::AlignRight)
-            line_x = box.width() - line.horizontalAdvance();
-        else if (flags & Qt::AlignHCenter)
-            line_x = (box.width() - line.horizontalAdvance()) / 2;
+        const QPointF shift(line_offset(box.size(), flags, line.horizontalAdvance()), block.y());
         for (const QGlyphRun& run : line.glyphRuns())
-            add_run(t, run, QPointF(line_x, yoff));
+            add_run(t, run, shift);
+    }
+}
+
+const LaidOutText& TextPainter::laid_out(const QPainter& p, int font, const QRectF& box, int flags,
+                                         const QString& text) {
+    TextKey key{font, flags, box.width(), box.height(), text};
+    auto hit = m_texts.find(key);
+    if (hit != m_texts.end()) {
+        hit->last_used = m_page;
+        return *hit;
+    }
+    if (m_texts.size() >= kMaxTexts)
+        m_texts.removeIf([this](const auto& entry) { return entry.value().last_used != m_page; });
+
+    LaidOutText t;
+    t.last_used = m_page;
+    Font& f = m_fonts[size_t(font)];
+    if (leave_to_qt(p, f.device_font, flags, text)) {
+        t.use_qt = true;
+        return *m_texts.insert(std::move(key), std::move(t));
+    }
+    const QString shown = shown_text(text);
+    if (!f.learnt && f.layouts >= kLearnAfter) {
+        f.learnt = true;
+        f.ascii = std::make_unique<AsciiShaper>();
+        if (!f.ascii->learn(f.device_font))
+            f.ascii.reset();
+    }
+    if (!f.ascii || !lay_out_ascii(f, box, flags, shown, t)) {
+        ++f.layouts;
+        lay_out_with_qt(f, p.layoutDirection(), box, flags, shown, t);
     }
     return *m_texts.insert(std::move(key), std::move(t));
 }

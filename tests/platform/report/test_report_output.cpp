@@ -9,13 +9,18 @@
 #include "TestSupport.h"
 
 #include "report/PdfExport.h"
+#include "report/PreparedPages.h"
 #include "report/Report.h"
+#include "report/ReportTemplate.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -145,6 +150,82 @@ void compare_text(const QString& text, const QString& name) {
     QCOMPARE(text, QString::fromUtf8(file.readAll()));
 }
 
+// Check number k of a long run: every value differs from check to check, payee addresses have
+// two lines, amounts and dates vary in width.
+QString distinct_value(const QString& name, int k) {
+    if (name.startsWith(u"CheckNumber"))
+        return QString::number(k);
+    if (name.startsWith(u"PayName"))
+        return QStringLiteral("Payee %1 Tavern & Sons, Ltd.").arg(k * 37 % 1000);
+    if (name.startsWith(u"PayAmount"))
+        return QLocale(QLocale::English).toString(k * 7919 % 5000000 / 100.0, 'f', 2);
+    if (name.startsWith(u"WrittenAmount"))
+        return QStringLiteral("Amount %1 and %2/100***").arg(k * 13).arg(k % 100);
+    if (name.startsWith(u"PayDate"))
+        return QDate(2001, 1, 1).addDays(k).toString(QStringLiteral("MM/dd/yyyy"));
+    if (name.startsWith(u"PayMemo"))
+        return QStringLiteral("To \"AV\" Yard, invoice #%1 (paid)").arg(100000 + k * 3);
+    if (name.startsWith(u"PayAddress"))
+        return QStringLiteral("%1 Wall Avenue\nTown %2, WY").arg(k % 900).arg(k % 97);
+    return value_of(name).value_or(QString());
+}
+
+// The page as a plain QPainter program would draw its texts: drawText per object.
+void draw_texts_plainly(const ReportTemplate& t, const PreparedPage& page, QPainter& p) {
+    const double s = p.device()->logicalDpiX() / 96.0;
+    qsizetype next = 0;
+    auto draw = [&](int index) {
+        const ReportObject& o = t.objects[size_t(index)];
+        if (!o.visible || o.kind != ObjectKind::Memo)
+            return;
+        const QString text = o.has_variables ? page.texts.value(next++)
+                                             : (o.parts.empty() ? QString() : o.parts[0].text);
+        const QRectF r(o.page_rect.x() * s, o.page_rect.y() * s, o.page_rect.width() * s,
+                       o.page_rect.height() * s);
+        p.setFont(o.qfont);
+        p.setPen(o.font.color);
+        p.drawText(r.adjusted(o.gap_x * s, o.gap_y * s, -o.gap_x * s, -o.gap_y * s), o.text_flags,
+                   text);
+    };
+    const Page& tp = t.pages[size_t(page.page)];
+    for (const Band& b : tp.bands)
+        for (int i : b.objects)
+            draw(i);
+    for (int i : tp.objects)
+        draw(i);
+}
+
+struct Word {
+    int page = 0;
+    QString text;
+    double box[4] = {}; // points: left, top, right, bottom
+};
+
+// Every word of a PDF with its box, as pdftotext -bbox reads them.
+QList<Word> pdf_words(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-bbox", pdf, "-"});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return {};
+    static const QRegularExpression re(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    QList<Word> words;
+    int page = -1;
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(u"<page")) {
+            ++page;
+            continue;
+        }
+        Word w{page, m.captured(5), {}};
+        for (int k = 0; k < 4; ++k)
+            w.box[k] = m.captured(k + 1).toDouble();
+        words.append(w);
+    }
+    return words;
+}
+
 } // namespace
 
 class TestReportOutput : public QObject {
@@ -196,6 +277,60 @@ private slots:
         for (int page = 1; page <= 3; ++page)
             compare_image(poppler_image(pdf.written_file(), page, dir.filePath("page")),
                           stem + "-pdf.png");
+    }
+
+    // A long run of distinct checks, as a batch prints them: the renderer lays out and draws
+    // every text where QPainter::drawText puts it, to a ten-thousandth of a point, on every
+    // page (also once it has learnt the fonts and stopped asking Qt to shape).
+    void distinct_checks_land_where_drawtext_puts_them() {
+        Report r;
+        int first = 5000;
+        r.set_value_callback([&first](const QString& name) -> std::optional<QString> {
+            QString n = name;
+            int slot = 1;
+            if (!n.isEmpty() && n.back().isDigit() && n != u"RoutingNumber") {
+                slot = n.back().digitValue();
+                n.chop(1);
+            }
+            return distinct_value(n, first + slot - 1);
+        });
+        const int pages = 150;
+        for (int i = 0; i < pages; ++i, first += 3) {
+            QVERIFY(
+                r.load_from_file(test_support::source_dir() + "/starter/Batch Three Checks.fr3"));
+            QVERIFY(r.prepare(i == 0));
+        }
+        QTemporaryDir dir;
+        PdfExport pdf;
+        pdf.settings().show_dialog = false;
+        pdf.settings().show_progress = false;
+        pdf.settings().file_name = dir.filePath("engine.pdf");
+        QCOMPARE(pdf.export_report(r), ExportResult::Written);
+
+        QPdfWriter writer(dir.filePath("plain.pdf"));
+        writer.setResolution(pdf.settings().resolution);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageMargins(QMarginsF());
+        writer.setTitle(r.file_name());
+        QPainter p(&writer);
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0)
+                writer.newPage();
+            draw_texts_plainly(*r.report_template(), r.prepared_pages().page(i), p);
+        }
+        p.end();
+
+        const QList<Word> a = pdf_words(pdf.written_file());
+        const QList<Word> b = pdf_words(dir.filePath("plain.pdf"));
+        QVERIFY(a.size() > pages * 100);
+        QCOMPARE(a.size(), b.size());
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            QCOMPARE(a[i].page, b[i].page);
+            QCOMPARE(a[i].text, b[i].text);
+            for (int k = 0; k < 4; ++k)
+                QVERIFY2(std::abs(a[i].box[k] - b[i].box[k]) < 1e-4,
+                         qPrintable(QString("%1 on page %2").arg(a[i].text).arg(a[i].page)));
+        }
     }
 };
 
