@@ -358,6 +358,7 @@ PrintResult Report::print() {
         d->error = QStringLiteral("Cannot start printing on ") + printer.printerName();
         return PrintResult::Failed;
     }
+    RenderCache cache;
     for (int i = 0; i < d->pages.count(); ++i) {
         const PreparedPage page = i == 0 ? first : d->pages.page(i);
         if (!page.source)
@@ -370,7 +371,7 @@ PrintResult Report::print() {
                 return PrintResult::Failed;
             }
         }
-        report::render_page(page, painter);
+        report::render_page(page, painter, cache);
     }
     if (!painter.end()) {
         d->error = QStringLiteral("Printing failed on ") + printer.printerName();
