@@ -417,3 +417,44 @@ private:
 
 // The PDF file of a run: "Check" + first + "-" + last number (Check1000-1004).
 QString batch_pdf_name(const std::optional<NumberRange>& numbers, qint32 start);
+
+// ---------------------------------------------------------------------------------------------
+// Single and blank check printing
+
+// Print kinds of TMainForm::do_non_batch_print.
+constexpr int blank_checks_print = 0;
+constexpr int single_check_print = 1;
+
+// The chosen printer's name; empty when the list is empty or nothing is chosen.
+QString get_printer_name();
+
+// The printer the engine is told to print on: the chosen entry when the toolkit's printer at
+// that entry's position carries the same name, else the system's "Default".
+QString engine_printer_name(const QString& chosen, const QString& device_name);
+
+// What a print request is tested for, in this order, before anything prints or is numbered.
+struct PrintRequest {
+    QString template_name;  // empty when none is chosen
+    int printer_index = -1; // entry chosen in the printer list
+    QString printer_name;   // that entry's text
+    bool template_exists = false;
+    qint32 starting_number = 0;
+    QString amount; // single checks: the normalised amount; empty for blank checks
+};
+enum class PrintRequestProblem {
+    None,
+    NoTemplate,       // "Need Template File"
+    NoPrinterChosen,  // "Need to Choose Printer"
+    NoPrinterName,    // "Need Printer Name"
+    TemplateMissing,  // "Cannot Find Report File" with the path
+    NoStartingNumber, // "Need Starting Check Number"
+    AmountTooLarge,   // "Amount Too Large": the words could not say it
+};
+PrintRequestProblem check_print_request(const PrintRequest& request);
+// Shows the message of a problem (nothing for None).
+void show_print_request_problem(PrintRequestProblem problem, const QString& template_path,
+                                const QString& amount);
+
+// Fills row n of the page from the "Single Check" tab, and the custom values into row 1. The
+// address is left as it is: a single check has none.
+void fill_row_from_form(int n);

@@ -101,6 +101,9 @@ void TMainForm::wire_handlers() {
 
     for (QCheckBox* box : {ui->UseSingleDatabaseCheckBox, ui->UseBatchDatabaseCheckBox})
         connect(box, &QCheckBox::toggled, this, [this] { UseSingleDatabaseCheckBoxChange(); });
+    connect(ui->PrintSingleButton, &QPushButton::clicked, this,
+            [this] { PrintSingleButtonClick(); });
+    connect(ui->PrintButton, &QPushButton::clicked, this, [this] { PrintButtonClick(); });
     connect(ui->DatabaseButton, &QPushButton::clicked, this, [this] { DatabaseButtonClick(); });
 
     connect(ui->AddAccountButton, &QPushButton::clicked, this, [this] { AddAccountButtonClick(); });

@@ -50,6 +50,14 @@ public:
     void Button2Click();
     void CustomButtonClick();
 
+    // Single and blank checks
+    void PrintSingleButtonClick();
+    void PrintButtonClick();
+    // Prints a single check (kind 1) or pages of blank checks (kind 0). False when the request
+    // stopped at a message or a page was not printed (not laid out, dialog cancelled, printing
+    // failed); a single check is recorded only when this is true.
+    bool do_non_batch_print(int check_type);
+
     // Check register
     void UseSingleDatabaseCheckBoxChange();
     void DatabaseButtonClick();

@@ -324,6 +324,9 @@ PrintResult Report::print() {
             }
             printer.setPrinterName(chosen);
         }
+        // The printer chosen in the dialog stays the report's printer, so pages printed later
+        // without the dialog go where the user sent the first one.
+        d->print_options.printer = printer.printerName();
         // The dialog may have changed the paper; the template decides it.
         printer.setFullPage(true);
         printer.setPageLayout(page_layout(first.source->pages[size_t(first.page)]));

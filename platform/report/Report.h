@@ -107,6 +107,8 @@ public:
     std::optional<ObjectInfo> find_object(const QString& name) const;
 
     PrintOptions& print_options();
+    // Prints the prepared pages. With the dialog, the printer chosen there becomes the
+    // printer option.
     PrintResult print();
 
     // Draws one prepared page on a painter whose device is set up for that page (full page).

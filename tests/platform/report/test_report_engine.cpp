@@ -385,6 +385,7 @@ private slots:
         DialogSeam::push_answer({true, {}, "CheckPDF"});
         QCOMPARE(r.print(), PrintResult::Printed);
         QCOMPARE(DialogSeam::shown(), QStringList({"Print", "Print"}));
+        QCOMPARE(r.print_options().printer, QString("CheckPDF"));
         QVERIFY(test_support::wait_for_queue_empty("CheckPDF"));
         const QString second = test_support::wait_for_new_pdf(out, before);
         QVERIFY(!second.isEmpty());

@@ -1,0 +1,116 @@
+// The main window's print buttons for single checks and pages of blank checks, and the print
+// routine both go through.
+#include "MainUnit.h"
+
+#include "DataUnit.h"
+#include "LedgerwickOps.h"
+#include "LedgerwickOps2.h"
+#include "LedgerwickTypes.h"
+#include "MyFileOpsFMX.h"
+#include "ui_MainUnit.h"
+
+#include <QFileInfo>
+#include <QPrinterInfo>
+
+void TMainForm::PrintSingleButtonClick() {
+    LedgerwickState& s = state();
+    s.show_print_dialog_once = true;
+    s.current_payee = ui->PayeeCombo->currentText();
+    // The register keeps the number as it stood when the check was printed.
+    const QString number_to_record = ui->AccountCheckNumEdit->text();
+    // Printing is a save point of the payee's amount and memo.
+    if (s.payee_changed)
+        save_payee(ui->PayeeCombo->currentText());
+    s.skip_units_digit = false;
+    s.skip_thousands_digit = false;
+    clear_batch_rows();
+    if (!do_non_batch_print(single_check_print))
+        return;
+    if (ui->UseSingleDatabaseCheckBox->isChecked() && open_database())
+        append_register_rows(
+            {{ui->PayeeCombo->currentText(), normalize_amount(ui->AmountEdit->text()),
+              format_date(register_date_kind, ui->DateEdit->date(), 0), number_to_record,
+              ui->PayeeMemoEdit->toPlainText(), get_current_account()}});
+}
+
+void TMainForm::PrintButtonClick() {
+    state().show_print_dialog_once = true;
+    clear_batch_rows();
+    ui->NumberOfPagesEdit->setText(QString::number(to_int_or_zero(ui->NumberOfPagesEdit->text())));
+    do_non_batch_print(blank_checks_print);
+}
+
+bool TMainForm::do_non_batch_print(int check_type) {
+    LedgerwickState& s = state();
+    const bool single = check_type == single_check_print;
+    ui->AmountEdit->setText(normalize_amount(ui->AmountEdit->text()));
+    const qint32 starting_number = to_int_or_zero(ui->AccountCheckNumEdit->text());
+
+    PrintRequest request;
+    get_template_name(single ? 2 : 1, request.template_name);
+    request.printer_index = ui->PrinterDropdown->currentIndex();
+    request.printer_name = get_printer_name();
+    const QString template_path = qualify_file_name(request.template_name, s.data_folder);
+    request.template_exists = QFileInfo(template_path).isFile();
+    request.starting_number = starting_number;
+    if (single)
+        request.amount = ui->AmountEdit->text();
+    const PrintRequestProblem problem = check_print_request(request);
+    if (problem != PrintRequestProblem::None) {
+        show_print_request_problem(problem, template_path, request.amount);
+        return false;
+    }
+
+    // The toolkit's printer at the chosen entry's position; a list that changed since it was
+    // filled falls back to the system's default printer.
+    const QString device_name = QPrinterInfo::availablePrinterNames().value(request.printer_index);
+    const QString printer = engine_printer_name(get_printer_name(), device_name);
+
+    const int pages = single ? 1 : get_page_count(*ui->NumberOfPagesEdit);
+    frxReport1.load_from_file(template_path);
+    DataModule1->make_template_variables();
+    bool all_printed = true;
+    for (int page = 0; page < pages; ++page) {
+        frxReport1.set_file_name("Check" + QString::number(starting_number));
+        const QString page_first_number = ui->AccountCheckNumEdit->text();
+        if (single) {
+            s.uses_check2 = s.uses_check3 = s.uses_check4 = false;
+            fill_row_from_form(1);
+        } else {
+            const int checks = std::clamp(ui->NumBlankChecksSpinBox->value(), 1, 4);
+            for (int j = 1; j <= checks; ++j) {
+                s.batch_rows[j].check_number = to_int_or_zero(ui->AccountCheckNumEdit->text());
+                increment_check_number(*ui->AccountCheckNumEdit);
+            }
+        }
+        // A page the engine cannot lay out is skipped; a blank page keeps the numbers it took.
+        if (!frxReport1.prepare(true)) {
+            all_printed = false;
+            continue;
+        }
+        report::PrintOptions& options = frxReport1.print_options();
+        if (ui->PrintDialogCheckBox->isChecked()) {
+            options.show_dialog = s.show_print_dialog_once;
+            s.show_print_dialog_once = false;
+        } else {
+            options.show_dialog = false;
+            options.printer = printer;
+        }
+        const report::PrintResult result = frxReport1.print();
+        if (result != report::PrintResult::Printed) {
+            // Nothing of this page reached paper: its numbers are given back, and the rest of
+            // the press stops (a cancelled dialog means "not now", a failure would repeat).
+            if (!single)
+                ui->AccountCheckNumEdit->setText(page_first_number);
+            if (result == report::PrintResult::Failed)
+                show_app_message("Printing Failed", frxReport1.error_text(), 0);
+            return false;
+        }
+        if (single) {
+            const int extra = int(s.uses_check2) + int(s.uses_check3) + int(s.uses_check4);
+            for (int k = 0; k <= extra; ++k)
+                increment_check_number(*ui->AccountCheckNumEdit);
+        }
+    }
+    return all_printed;
+}

@@ -1,0 +1,127 @@
+#include "PrintFixture.h"
+
+#include "MainUnit.h"
+#include "ProgramFixture.h"
+#include "TestSupport.h"
+#include "ui_MainUnit.h"
+
+#include "sqlite/Sqlite.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+#include <QtTest>
+
+namespace print_fixture {
+
+QString settings() {
+    return "[Ledgerwick]\nLastPrinter=CheckPDF\nLastTab=2\nLastAccount=Main\nDateFormat=2\n"
+           "[Main]\nName=Riverside Bakery LLC\nNameInfo=412 Mill Street;\n"
+           "RoutingNumber=071923459\nBankAccountNumber=004581237\nAccountCheckNumber=1000\n"
+           "SingleTemplate=Single Check.fr3\nMultiTemplate=Three Blank Checks.fr3\n"
+           "NumBlankChecksOnPage=3\nUseSingleDatabase=1\n";
+}
+
+void start_with_data_folder(const QMap<QString, QString>& extra) {
+    QMap<QString, QString> files{{"Ledgerwick.ini", settings()}, {"Payees.ini", "[Ledgerwick]\n"}};
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        files.insert(it.key(), it.value());
+    program_fixture::make_data_folder(files);
+    const QString starter = test_support::source_dir() + "/starter/";
+    for (const char* name : {"Single Check.fr3", "Three Blank Checks.fr3"})
+        if (!files.contains(name))
+            QVERIFY(QFile::copy(starter + name, program_fixture::data_folder() + name));
+    program_fixture::start_program();
+}
+
+QString numbers_template(const QStringList& texts) {
+    QString objects;
+    for (int i = 0; i < texts.size(); ++i)
+        objects += QString("<TfrxMemoView Name=\"Text%1\" Left=\"40\" Top=\"%2\" Width=\"600\" "
+                           "Height=\"30\" Font.Height=\"-16\" Font.Name=\"Arial\" "
+                           "ParentFont=\"False\" Text=\"%3\"/>\n")
+                       .arg(i + 1)
+                       .arg(40 + 40 * i)
+                       .arg(texts[i].toHtmlEscaped());
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"6.9.3\">\n"
+           "<TfrxDataPage Name=\"Data\" Height=\"1000\" Width=\"1000\"/>\n"
+           "<TfrxReportPage Name=\"Page1\" PaperWidth=\"215.9\" PaperHeight=\"279.4\" "
+           "PaperSize=\"1\" LeftMargin=\"0\" RightMargin=\"0\" TopMargin=\"0\" "
+           "BottomMargin=\"0\">\n<TfrxMasterData Name=\"MasterData1\" Height=\"1000\" "
+           "Left=\"0\" Top=\"0\" Width=\"816\" RowCount=\"1\">\n" +
+           objects + "</TfrxMasterData>\n</TfrxReportPage>\n</TfrxReport>\n";
+}
+
+QList<QStringList> register_rows() {
+    sqlite::Connection db;
+    db.set_database(program_fixture::register_path());
+    db.connect();
+    sqlite::Query q(db);
+    q.set_sql("SELECT * FROM Checks ORDER BY ID");
+    q.open();
+    QList<QStringList> rows;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList row;
+        for (const QString& name : q.field_names())
+            if (name != "ID")
+                row << name + "=" + q.field(name);
+        rows << row;
+    }
+    return rows;
+}
+
+void type_single_check(const QString& payee, const QString& amount, const QString& memo) {
+    Ui::TMainForm* ui = MainForm->ui;
+    ui->PayeeCombo->setEditText(payee);
+    ui->AmountEdit->setText(amount);
+    ui->PayeeMemoEdit->setPlainText(memo);
+}
+
+QStringList queue_files() {
+    return test_support::pdf_files(test_support::cups_pdf_out());
+}
+
+namespace {
+
+int job_number(const QString& file) {
+    static const QRegularExpression job("-job_(\\d+)\\.pdf$");
+    const QRegularExpressionMatch m = job.match(file);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+} // namespace
+
+QList<PrintedPage> new_pages(const QStringList& before, int expected) {
+    test_support::wait_for_queue_empty("CheckPDF");
+    QStringList fresh;
+    QElapsedTimer t;
+    t.start();
+    // With nothing expected, wait a moment so that a stray job would show.
+    const int timeout = expected == 0 ? 2000 : 60000;
+    while (t.elapsed() < timeout) {
+        fresh.clear();
+        for (const QString& f : queue_files())
+            if (!before.contains(f))
+                fresh << f;
+        if (expected > 0 && fresh.size() >= expected)
+            break;
+        QThread::msleep(100);
+    }
+    std::sort(fresh.begin(), fresh.end(),
+              [](const QString& a, const QString& b) { return job_number(a) < job_number(b); });
+    QList<PrintedPage> pages;
+    for (const QString& f : fresh) {
+        // cups-pdf writes the file in place: wait until its size settles.
+        qint64 last = -1;
+        while (QFileInfo(f).size() != last) {
+            last = QFileInfo(f).size();
+            QThread::msleep(150);
+        }
+        pages << PrintedPage{f, test_support::pdf_text(f).simplified()};
+    }
+    return pages;
+}
+
+} // namespace print_fixture

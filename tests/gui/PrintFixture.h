@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// What the single and blank check tests share: a data folder with one account, the starter
+// templates and a register, and reading back what the CheckPDF queue wrote.
+namespace print_fixture {
+
+// Settings of the account "Main": next number 1000, the starter templates, the CheckPDF printer,
+// single checks saved to the register.
+QString settings();
+// Makes the data folder (plus `extra` files) and starts the program on it.
+void start_with_data_folder(const QMap<QString, QString>& extra = {});
+// A one-page template whose text objects carry the given texts.
+QString numbers_template(const QStringList& texts);
+// Register rows, oldest first, each as "Column=value" texts (ID left out).
+QList<QStringList> register_rows();
+// Types a payee, amount and memo on the "Single Check" tab.
+void type_single_check(const QString& payee, const QString& amount, const QString& memo);
+
+struct PrintedPage {
+    QString file;
+    QString text; // pdftotext's text, blanks squeezed
+};
+QStringList queue_files();
+// The PDFs the queue wrote since `before`, in job order, once `expected` of them are there (or
+// the time is up; with 0 expected, after a short wait for strays).
+QList<PrintedPage> new_pages(const QStringList& before, int expected);
+
+// Runs `press` and returns the pages it printed.
+template <typename Press> QList<PrintedPage> print_and_read(Press press, int expected) {
+    const QStringList before = queue_files();
+    press();
+    return new_pages(before, expected);
+}
+
+} // namespace print_fixture

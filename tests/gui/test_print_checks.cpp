@@ -1,0 +1,208 @@
+// Single checks and pages of blank checks printed by the whole program on the CheckPDF queue and
+// read back from the PDFs: the numbers on them, the next number and the register.
+#include "DataUnit.h"
+#include "LedgerwickOps.h"
+#include "LedgerwickTypes.h"
+#include "MainUnit.h"
+#include "MymessageFMX.h"
+#include "PrintFixture.h"
+#include "ProgramFixture.h"
+#include "TestSupport.h"
+#include "ui_MainUnit.h"
+
+#include "report/DialogSeam.h"
+
+#include <QPrinterInfo>
+#include <QtTest>
+
+using namespace program_fixture;
+using namespace print_fixture;
+
+namespace {
+
+Ui::TMainForm* ui() {
+    return MainForm->ui;
+}
+
+void press_single() {
+    ui()->PrintSingleButton->click();
+}
+
+void press_blank() {
+    ui()->PrintButton->click();
+}
+
+} // namespace
+
+class TestPrintChecks : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        BoxSeam::clear();
+        BoxSeam::arm();
+        report::DialogSeam::disarm();
+        report::DialogSeam::arm();
+    }
+    void cleanup() {
+        stop_program();
+        report::DialogSeam::disarm();
+        BoxSeam::disarm();
+    }
+
+    void single_check_printed_recorded_and_numbered_data() {
+        QTest::addColumn<QString>("payee");
+        QTest::newRow("apostrophe") << "O'Brien";
+        QTest::newRow("SQL in the name") << "Robert'); DROP TABLE Checks;--";
+    }
+    void single_check_printed_recorded_and_numbered() {
+        QFETCH(QString, payee);
+        start_with_data_folder();
+        QVERIFY(QPrinterInfo::availablePrinterNames().contains("CheckPDF"));
+        QCOMPARE(get_printer_name(), QString("CheckPDF"));
+        ui()->DateEdit->setDate(QDate(2026, 3, 7));
+        type_single_check(payee, "1,250.5", "Rent\nDecember");
+        const QList<PrintedPage> pages = print_and_read(press_single, 1);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(QFileInfo(pages[0].file).fileName().startsWith("Check1000"),
+                 qPrintable(pages[0].file));
+        const QString& text = pages[0].text;
+        QVERIFY2(text.contains(payee), qPrintable(text));
+        QVERIFY(text.contains("1,250.50"));
+        QVERIFY(text.contains("ONE THOUSAND TWO HUNDRED FIFTY and 50/100"));
+        QVERIFY(text.contains("03-07-2026"));
+        QVERIFY(text.contains("1000"));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1001"));
+        QCOMPARE(ui()->SingleCheckNumLabel->text(), QString("1001"));
+        QCOMPARE(register_rows(),
+                 (QList<QStringList>{{"Name=" + payee, "Amount=1250.50", "CheckDate=2026-03-07",
+                                      "CheckNumber=1000", "Memo=Rent\nDecember", "Account=Main"}}));
+        QVERIFY(BoxSeam::shown().isEmpty());
+        QVERIFY(report::DialogSeam::shown().isEmpty());
+        // Printing saved the payee under the name shown.
+        QVERIFY(read_file("Payees.ini").contains("[" + payee + "]"));
+    }
+
+    // Rows 2 and 3 of a single check are empty: their numbers print as 0, and the next number
+    // still moves past them.
+    void single_check_with_extra_numbers() {
+        start_with_data_folder(
+            {{"Numbers.fr3", numbers_template({"One=[CheckNumber]", "Two=[CheckNumber2]",
+                                               "Three=[CheckNumber3]", "Again=[CheckNumber2]"})}});
+        select_combo_item(ui()->SingleTemplateCombo, "Numbers.fr3");
+        type_single_check("Prairie Flour Mills", "5", "");
+        const QList<PrintedPage> pages = print_and_read(press_single, 1);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages[0].text.contains("One=1000 Two=0 Three=0 Again=0"),
+                 qPrintable(pages[0].text));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1003"));
+        QCOMPARE(register_rows().size(), 1);
+        QVERIFY(register_rows()[0].contains("CheckNumber=1000"));
+    }
+
+    void blank_checks_three_a_page_two_pages() {
+        start_with_data_folder();
+        ui()->NumberOfPagesEdit->setText("2");
+        const QList<PrintedPage> pages = print_and_read(press_blank, 2);
+        QCOMPARE(pages.size(), 2);
+        for (const PrintedPage& page : pages)
+            QVERIFY2(QFileInfo(page.file).fileName().startsWith("Check1000"),
+                     qPrintable(page.file));
+        for (const char* n : {"1000", "1001", "1002"}) {
+            QVERIFY2(pages[0].text.contains(n), qPrintable(pages[0].text));
+            QVERIFY(!pages[1].text.contains(n));
+        }
+        for (const char* n : {"1003", "1004", "1005"}) {
+            QVERIFY2(pages[1].text.contains(n), qPrintable(pages[1].text));
+            QVERIFY(!pages[0].text.contains(n));
+        }
+        QVERIFY(pages[0].text.contains("Riverside Bakery LLC"));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1006"));
+        QCOMPARE(ui()->MultiCheckNumLabel->text(), QString("1006"));
+        // Blank checks are not recorded.
+        QVERIFY(register_rows().isEmpty());
+    }
+
+    void page_count_that_is_no_number_prints_one_page() {
+        start_with_data_folder();
+        ui()->NumberOfPagesEdit->setText("abc");
+        const QList<PrintedPage> pages = print_and_read(press_blank, 1);
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(ui()->NumberOfPagesEdit->text(), QString("1"));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1003"));
+    }
+
+    void negative_page_count_prints_nothing() {
+        start_with_data_folder();
+        ui()->NumberOfPagesEdit->setText("-2");
+        QCOMPARE(print_and_read(press_blank, 0).size(), 0);
+        QCOMPARE(ui()->NumberOfPagesEdit->text(), QString("-2"));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1000"));
+        QVERIFY(BoxSeam::shown().isEmpty());
+    }
+
+    // "Show Print Dialog": the dialog comes once per press, before its first page, and the
+    // pages after it go to the printer chosen there.
+    void print_dialog_once_per_press() {
+        start_with_data_folder();
+        ui()->PrintDialogCheckBox->setChecked(true);
+        ui()->NumberOfPagesEdit->setText("3");
+        report::DialogSeam::push_answer({true, {}, "CheckPDF"});
+        QCOMPARE(print_and_read(press_blank, 3).size(), 3);
+        QCOMPARE(report::DialogSeam::shown(), QStringList{"Print"});
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1009"));
+
+        report::DialogSeam::push_answer({true, {}, "CheckPDF"});
+        type_single_check("Prairie Flour Mills", "12", "");
+        QCOMPARE(print_and_read(press_single, 1).size(), 1);
+        QCOMPARE(report::DialogSeam::shown(), (QStringList{"Print", "Print"}));
+        QCOMPARE(report::DialogSeam::unanswered(), 0);
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1010"));
+    }
+
+    // The chosen entry is no longer the toolkit's printer at its position: the engine prints
+    // on the system's default printer.
+    void default_printer_when_the_list_changed() {
+        if (QPrinterInfo::defaultPrinterName() != "CheckPDF")
+            QSKIP("CheckPDF is not the default printer");
+        start_with_data_folder();
+        ui()->PrinterDropdown->insertItem(0, "Ghost Printer");
+        ui()->PrinterDropdown->setCurrentIndex(0);
+        type_single_check("Prairie Flour Mills", "12", "");
+        QCOMPARE(print_and_read(press_single, 1).size(), 1);
+        QCOMPARE(MainForm->frxReport1.print_options().printer, QString("Default"));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1001"));
+    }
+
+    // The rows of an earlier batch page leave nothing on a single check.
+    void single_check_after_a_batch_has_no_address() {
+        start_with_data_folder();
+        for (int k = 1; k <= 4; ++k) {
+            state().batch_rows[k].payname = "Batch Payee";
+            state().batch_rows[k].payaddress = "77 Batch Road";
+            state().batch_rows[k].check_number = 4242;
+        }
+        type_single_check("Fresh Payee", "3", "");
+        const QList<PrintedPage> pages = print_and_read(press_single, 1);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages[0].text.contains("Fresh Payee"), qPrintable(pages[0].text));
+        QVERIFY(!pages[0].text.contains("Batch"));
+        QVERIFY(!pages[0].text.contains("4242"));
+    }
+
+    // The register went missing after start-up: the check prints and is numbered, the user is
+    // told, and nothing is appended anywhere.
+    void register_missing_when_recording() {
+        start_with_data_folder();
+        QFile::remove(register_path());
+        type_single_check("Prairie Flour Mills", "12", "");
+        QCOMPARE(print_and_read(press_single, 1).size(), 1);
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1001"));
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Database file not found"));
+        QCOMPARE(BoxSeam::shown()[0].text, register_path());
+        QVERIFY(!QFile::exists(register_path()));
+    }
+};
+
+LEDGERWICK_TEST_MAIN(TestPrintChecks)
+#include "test_print_checks.moc"

@@ -1,0 +1,187 @@
+// Single and blank check requests that print nothing: refused at a message, cancelled at the
+// print dialog, failed in printing or not laid out. Nothing is recorded and no number is used.
+#include "DataUnit.h"
+#include "LedgerwickOps.h"
+#include "LedgerwickTypes.h"
+#include "MainUnit.h"
+#include "MymessageFMX.h"
+#include "PrintFixture.h"
+#include "ProgramFixture.h"
+#include "TestSupport.h"
+#include "ui_MainUnit.h"
+
+#include "report/DialogSeam.h"
+
+#include <QFile>
+#include <QtTest>
+#include <functional>
+
+using namespace program_fixture;
+using namespace print_fixture;
+
+namespace {
+
+Ui::TMainForm* ui() {
+    return MainForm->ui;
+}
+
+// The refusals need a chosen printer entry, not a working queue.
+void choose_printer_entry() {
+    if (find_combo_item(ui()->PrinterDropdown, "CheckPDF") < 0)
+        ui()->PrinterDropdown->addItem("CheckPDF");
+    select_combo_item(ui()->PrinterDropdown, "CheckPDF");
+}
+
+using Spoil = std::function<void()>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Spoil)
+
+class TestPrintRequests : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        BoxSeam::clear();
+        BoxSeam::arm();
+        report::DialogSeam::disarm();
+        report::DialogSeam::arm();
+    }
+    void cleanup() {
+        stop_program();
+        report::DialogSeam::disarm();
+        BoxSeam::disarm();
+    }
+
+    void refused_single_check_data() {
+        QTest::addColumn<Spoil>("spoil");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("no template")
+            << Spoil([] { ui()->SingleTemplateCombo->setCurrentIndex(-1); }) << "Need Template File"
+            << "message";
+        QTest::newRow("no printer chosen")
+            << Spoil([] { ui()->PrinterDropdown->setCurrentIndex(-1); }) << "Need to Choose Printer"
+            << "message";
+        QTest::newRow("empty printer entry") << Spoil([] {
+            ui()->PrinterDropdown->insertItem(0, QString());
+            ui()->PrinterDropdown->setCurrentIndex(0);
+        }) << "Need Printer Name"
+                                             << "plain";
+        QTest::newRow("template file gone")
+            << Spoil([] { QFile::remove(data_folder() + "Single Check.fr3"); })
+            << "Cannot Find Report File"
+            << "message";
+        QTest::newRow("number no integer")
+            << Spoil([] { ui()->AccountCheckNumEdit->setText("abc"); })
+            << "Need Starting Check Number"
+            << "message";
+        QTest::newRow("number zero") << Spoil([] { ui()->AccountCheckNumEdit->setText("0"); })
+                                     << "Need Starting Check Number"
+                                     << "message";
+        QTest::newRow("amount too large for words")
+            << Spoil([] { ui()->AmountEdit->setText("1,000,000,000,000"); }) << "Amount Too Large"
+            << "message";
+    }
+    void refused_single_check() {
+        QFETCH(Spoil, spoil);
+        QFETCH(QString, title);
+        QFETCH(QString, kind);
+        start_with_data_folder();
+        choose_printer_entry();
+        type_single_check("O'Brien", "1,234.5", "Refused");
+        spoil();
+        const QString number = ui()->AccountCheckNumEdit->text();
+        BoxSeam::clear();
+        ui()->PrintSingleButton->click();
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        const ShownBox& box = BoxSeam::shown()[0];
+        QCOMPARE(box.title, title);
+        QCOMPARE(box.kind, kind);
+        if (kind == "message")
+            QCOMPARE(box.caption, QString("Ledgerwick"));
+        if (title == "Cannot Find Report File")
+            QCOMPARE(box.text, data_folder() + "Single Check.fr3");
+        QCOMPARE(MainForm->frxReport1.prepared_page_count(), 0);
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), number);
+        QVERIFY(register_rows().isEmpty());
+        // The amount is normalised even when the request stops.
+        if (title != "Amount Too Large")
+            QCOMPARE(ui()->AmountEdit->text(), QString("1234.50"));
+        else
+            QCOMPARE(box.text, QString("1000000000000.00"));
+    }
+
+    void refused_blank_checks() {
+        start_with_data_folder();
+        choose_printer_entry();
+        ui()->MultiTemplateCombo->setCurrentIndex(-1);
+        ui()->PrintButton->click();
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Need Template File"));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1000"));
+    }
+
+    // A cancelled print dialog prints nothing: a single check is not numbered or recorded.
+    void cancelled_single_check() {
+        start_with_data_folder();
+        ui()->PrintDialogCheckBox->setChecked(true);
+        type_single_check("Prairie Flour Mills", "12", "");
+        report::DialogSeam::push_answer({false, {}, {}});
+        ui()->PrintSingleButton->click();
+        QCOMPARE(report::DialogSeam::shown(), QStringList{"Print"});
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1000"));
+        QVERIFY(register_rows().isEmpty());
+        QVERIFY(BoxSeam::shown().isEmpty());
+    }
+
+    // Cancelling the dialog of the first blank page ends the press and gives its numbers back.
+    void cancelled_blank_pages() {
+        start_with_data_folder();
+        ui()->PrintDialogCheckBox->setChecked(true);
+        ui()->NumberOfPagesEdit->setText("3");
+        report::DialogSeam::push_answer({false, {}, {}});
+        ui()->PrintButton->click();
+        QCOMPARE(report::DialogSeam::shown(), QStringList{"Print"});
+        QCOMPARE(report::DialogSeam::unanswered(), 0);
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1000"));
+        QVERIFY(BoxSeam::shown().isEmpty());
+    }
+
+    // Printing that fails says so; the check is neither numbered nor recorded.
+    void failed_printing() {
+        start_with_data_folder();
+        ui()->PrintDialogCheckBox->setChecked(true);
+        type_single_check("Prairie Flour Mills", "12", "");
+        report::DialogSeam::push_answer({true, {}, "NoSuchQueue"});
+        ui()->PrintSingleButton->click();
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Printing Failed"));
+        QVERIFY(BoxSeam::shown()[0].text.contains("NoSuchQueue"));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1000"));
+        QVERIFY(register_rows().isEmpty());
+    }
+
+    // A template the engine cannot lay out: nothing printed, numbered or recorded.
+    void single_check_not_laid_out() {
+        start_with_data_folder({{"Single Check.fr3", "this is no template"}});
+        choose_printer_entry();
+        type_single_check("Prairie Flour Mills", "12", "");
+        ui()->PrintSingleButton->click();
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1000"));
+        QVERIFY(register_rows().isEmpty());
+        QVERIFY(report::DialogSeam::shown().isEmpty());
+    }
+
+    // Blank pages that cannot be laid out keep the numbers they took.
+    void blank_pages_not_laid_out_keep_their_numbers() {
+        start_with_data_folder({{"Three Blank Checks.fr3", "this is no template"}});
+        choose_printer_entry();
+        ui()->NumberOfPagesEdit->setText("2");
+        ui()->PrintButton->click();
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1006"));
+    }
+};
+
+LEDGERWICK_TEST_MAIN(TestPrintRequests)
+#include "test_print_requests.moc"
