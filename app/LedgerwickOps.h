@@ -342,11 +342,18 @@ std::optional<QDate> read_locale_date(const QString& text, const QLocale& locale
 // The day/month/year order as the user reads it: "month/day/year" and the like.
 QString date_order_hint(const QLocale& locale);
 
-// A batch line's date that cannot be read. The message names the line and the text.
-class CsvDateError : public LedgerwickError {
+// A value of a batch line that cannot be used: a date that cannot be read, or an amount too
+// large for the written amount. The run stops with a message that names the line and the text.
+class CsvLineError : public LedgerwickError {
 public:
-    CsvDateError(int line_number, const QString& text, const QLocale& locale);
+    CsvLineError(const QString& title, const QString& message);
+    QString title() const { return m_title; }
+
+private:
+    QString m_title;
 };
+CsvLineError csv_date_error(int line_number, const QString& text, const QLocale& locale);
+CsvLineError csv_amount_error(int line_number, const QString& text);
 
 // One line as read_csv_line gives it: its fields and its line number in the file (from 1).
 struct CsvLine {
@@ -377,7 +384,8 @@ private:
 // Fills row n of the page from a valid line: payee; amount normalised; the date (empty: today)
 // in the check date format; memo and address with ";" as line breaks; the check number. The
 // custom values of the line go into row 1, and row 1's custom variable names are computed
-// afresh. Throws CsvDateError for a date that cannot be read.
+// afresh. Throws CsvLineError for a date that cannot be read or an amount too large for words;
+// the row is then left as it was.
 void read_csv_row(int n, const CsvLine& line, qint32 check_number, int date_format,
                   const QLocale& locale, const QDate& today);
 

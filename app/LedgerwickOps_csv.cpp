@@ -266,10 +266,20 @@ QString date_order_hint(const QLocale& locale) {
     return names.join(QLatin1Char('/'));
 }
 
-CsvDateError::CsvDateError(int line_number, const QString& text, const QLocale& locale)
-    : LedgerwickError(QStringLiteral("Line %1: \"%2\" is not a date (%3).")
-                          .arg(line_number)
-                          .arg(text, date_order_hint(locale))) {}
+CsvLineError::CsvLineError(const QString& title, const QString& message)
+    : LedgerwickError(message), m_title(title) {}
+
+CsvLineError csv_date_error(int line_number, const QString& text, const QLocale& locale) {
+    return CsvLineError(QStringLiteral("Invalid Date"),
+                        QStringLiteral("Line %1: \"%2\" is not a date (%3).")
+                            .arg(line_number)
+                            .arg(text, date_order_hint(locale)));
+}
+
+CsvLineError csv_amount_error(int line_number, const QString& text) {
+    return CsvLineError(QStringLiteral("Amount Too Large"),
+                        QStringLiteral("Line %1: \"%2\"").arg(line_number).arg(text));
+}
 
 // ---------------------------------------------------------------------------------------------
 // The file of a run
@@ -327,13 +337,18 @@ void read_csv_row(int n, const CsvLine& line, qint32 check_number, int date_form
                   const QLocale& locale, const QDate& today) {
     const QStringList& fields = line.fields;
     const QString name = get_csv_field(csv_name_column, fields);
-    const QString amount = normalize_amount(get_csv_field(csv_amount_column, fields));
+    const QString amountText = get_csv_field(csv_amount_column, fields);
+    const QString amount = normalize_amount(amountText);
+    // Words and figures of a check must never differ: an amount the words cannot carry stops
+    // the run before its page is printed.
+    if (amount_too_large(amount))
+        throw csv_amount_error(line.line_number, amountText);
     const QString dateText = get_csv_field(csv_date_column, fields);
     QDate date = today;
     if (!dateText.isEmpty()) {
         const std::optional<QDate> read = read_locale_date(dateText, locale, today);
         if (!read)
-            throw CsvDateError(line.line_number, dateText, locale);
+            throw csv_date_error(line.line_number, dateText, locale);
         date = *read;
     }
     const QString memo = semicolons_to_crlf(get_csv_field(csv_memo_column, fields));

@@ -238,8 +238,18 @@ private slots:
         try {
             read_csv_row(1, line, 2, day_first_format, QLocale("en_US"), QDate(2026, 12, 17));
             QFAIL("no error for a bad date");
-        } catch (const CsvDateError& e) {
+        } catch (const CsvLineError& e) {
+            QCOMPARE(e.title(), QString("Invalid Date"));
             QCOMPARE(e.message(), QString("Line 3: \"3/35/2025\" is not a date (month/day/year)."));
+        }
+        line.fields = QStringList{"Acme", "1234567890123", ""};
+        line.line_number = 4;
+        try {
+            read_csv_row(1, line, 3, day_first_format, QLocale("en_US"), QDate(2026, 12, 17));
+            QFAIL("no error for an amount too large for words");
+        } catch (const CsvLineError& e) {
+            QCOMPARE(e.title(), QString("Amount Too Large"));
+            QCOMPARE(e.message(), QString("Line 4: \"1234567890123\""));
         }
         // The row is left as it was.
         QCOMPARE(state().batch_rows[1].check_number, 1);
