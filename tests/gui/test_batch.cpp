@@ -1,5 +1,6 @@
 // CSV batches into one PDF, through the whole program: the file's lines on the pages, the PDF
 // file and its name, the register and the next check number after every way a run ends.
+#include "BatchFixture.h"
 #include "LedgerwickTypes.h"
 #include "MainUnit.h"
 #include "MyFileOpsFMX.h"
@@ -19,36 +20,10 @@
 #include <QTimer>
 #include <QtTest>
 
+using namespace batch_fixture;
 using namespace program_fixture;
 
 namespace {
-
-QString settings(int checks_on_page, const QString& extra_global = {},
-                 const QString& extra_account = {}) {
-    return QString("[Ledgerwick]\nLastPrinter=CheckPDF\nLastTab=3\nLastAccount=Main\n"
-                   "DateFormat=2\n%1"
-                   "[Main]\nName=Ann Smith\nAccountCheckNumber=1000\nCSVFile=batch.csv\n"
-                   "BatchTemplate=Batch Test.fr3\nBatchChecksOnPage=%2\nUseAsterisk=0\n%3")
-        .arg(extra_global)
-        .arg(checks_on_page)
-        .arg(extra_account);
-}
-
-QString fixture_template() {
-    QFile f(test_support::source_dir() + "/tests/fixtures/batch/Batch Test.fr3");
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-// Starts the program on a data folder with the batch file, the test template and a register.
-void start(const QString& csv, int checks_on_page = 1, const QString& extra_global = {},
-           const QString& extra_account = {}) {
-    make_data_folder({{"Ledgerwick.ini", settings(checks_on_page, extra_global, extra_account)},
-                      {"Payees.ini", "[Ledgerwick]\n"},
-                      {"batch.csv", csv},
-                      {"Batch Test.fr3", fixture_template()},
-                      {"pdf", "<dir>"}});
-    start_program();
-}
 
 QString pdf_folder() {
     return data_folder() + "pdf/";
@@ -72,21 +47,6 @@ QStringList pdf_pages(const QString& name) {
     for (QString& page : pages)
         page = page.simplified();
     return pages;
-}
-
-QString next_number() {
-    return MainForm->ui->AccountCheckNumEdit->text();
-}
-
-QStringList box_titles() {
-    QStringList titles;
-    for (const ShownBox& box : BoxSeam::shown())
-        titles << box.title;
-    return titles;
-}
-
-QString today_check_date() {
-    return QDate::currentDate().toString("MM-dd-yyyy");
 }
 
 } // namespace

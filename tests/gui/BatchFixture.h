@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the CSV batch tests share: a data folder with the account "Main" (next number 1000,
+// batch file batch.csv, the batch test template, the CheckPDF printer), and what they read
+// back.
+namespace batch_fixture {
+
+// Starts the program on a data folder holding `csv` as batch.csv. `extra_global` and
+// `extra_account` are settings lines added to the global and the account section.
+void start(const QString& csv, int checks_on_page = 1, const QString& extra_global = {},
+           const QString& extra_account = {});
+// The main window's next check number.
+QString next_number();
+// Titles of the message boxes shown since the seam was last cleared.
+QStringList box_titles();
+
+} // namespace batch_fixture
