@@ -103,6 +103,8 @@ private:
     bool m_about_item_added = false;
     bool m_help_item_added = false;
     bool m_batch_running = false;
+    // The printer the engine prints a run's pages on, found at its first printed page.
+    QString m_batch_printer;
 };
 
 extern TMainForm* MainForm;

@@ -11,6 +11,7 @@
 #include "ui_MainUnit.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPrinterInfo>
@@ -34,12 +35,20 @@ public:
         m_dialog.setMinimumDuration(0);
         m_dialog.setRange(0, std::max(rows_counted, 0));
         show_rows(0);
+        m_shown.invalidate();
         m_dialog.show();
         QCoreApplication::processEvents();
     }
 
-    // After each page: the rows done so far; a press of Cancel is seen here.
+    // After each page: the rows done so far; a press of Cancel is seen here. The window is
+    // brought up to date a few times a second, which is all an eye can follow and keeps long
+    // runs from spending their time on drawing it.
     void show_rows(int rows) {
+        if (m_shown.isValid() && m_shown.elapsed() < kUpdateMs) {
+            QCoreApplication::processEvents();
+            return;
+        }
+        m_shown.start();
         if (rows > m_dialog.maximum())
             m_dialog.setMaximum(rows);
         m_dialog.setLabelText(
@@ -50,8 +59,10 @@ public:
     bool cancelled() const { return m_dialog.wasCanceled(); }
 
 private:
+    static constexpr int kUpdateMs = 100;
     QProgressDialog m_dialog;
     QString m_verb;
+    QElapsedTimer m_shown;
 };
 
 // The register rows of the page's checks: every row with data, with its own number.
@@ -128,6 +139,7 @@ void TMainForm::run_batch() {
         return;
     }
     m_batch_running = true;
+    m_batch_printer.clear();
     const auto running = qScopeGuard([this] { m_batch_running = false; });
 
     // A run starts from nothing: no pages of an earlier print end up in its PDF.
@@ -232,11 +244,6 @@ TMainForm::BatchPage TMainForm::do_batch_print(const NumberRange& numbers) {
         return BatchPage::Stop;
     }
 
-    // The toolkit's printer at the chosen entry's position; a list that changed since it was
-    // filled falls back to the system's default printer.
-    const QString device_name = QPrinterInfo::availablePrinterNames().value(request.printer_index);
-    const QString printer = engine_printer_name(request.printer_name, device_name);
-
     frxReport1.load_from_file(template_path);
     if (!s.pdf_mode)
         frxReport1.set_file_name(QStringLiteral("Check") + QString::number(numbers.first));
@@ -252,8 +259,15 @@ TMainForm::BatchPage TMainForm::do_batch_print(const NumberRange& numbers) {
         options.show_dialog = s.show_print_dialog_once;
         s.show_print_dialog_once = false;
     } else {
+        // The toolkit's printer at the chosen entry's position; a list that changed since it
+        // was filled falls back to the system's default printer. Asking the print system
+        // costs a round trip, and the choice cannot change during a run: once a run.
+        if (m_batch_printer.isEmpty())
+            m_batch_printer = engine_printer_name(
+                request.printer_name,
+                QPrinterInfo::availablePrinterNames().value(request.printer_index));
         options.show_dialog = false;
-        options.printer = printer;
+        options.printer = m_batch_printer;
     }
     const report::PrintResult result = frxReport1.print();
     if (result == report::PrintResult::Printed)

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -30,14 +31,17 @@ long peak_kb() {
     return u.ru_maxrss;
 }
 
+// Lines with every column a check prints; the date in the locale's own short form.
 QByteArray batch_lines(int lines) {
+    const QString date = QLocale().toString(QDate(2025, 3, 15), QLocale::ShortFormat);
     QByteArray csv = "Name,Amount,Date,Memo,Address\n";
     for (int i = 1; i <= lines; ++i)
-        csv += QStringLiteral("Payee number %1,%2.%3,3/15/2025,Invoice %1;Net 30,%1 Mill Road;"
+        csv += QStringLiteral("Payee number %1,%2.%3,\"%4\",Invoice %1;Net 30,%1 Mill Road;"
                               "Springfield\n")
                    .arg(i)
                    .arg(i % 5000 + 1)
                    .arg(i % 100, 2, 10, QLatin1Char('0'))
+                   .arg(date)
                    .toUtf8();
     return csv;
 }
@@ -67,6 +71,7 @@ int run_child(const QString& tpl, int lines, int per_page) {
     report::DialogSeam::arm();
     report::DialogSeam::push_answer({true, {}, {}});
     create_forms();
+    BoxSeam::clear(); // start-up messages (no register in this folder) are not the run's
     // Without a print queue there is nothing to choose; a PDF run only needs an entry.
     QComboBox* printers = MainForm->ui->PrinterDropdown;
     if (printers->count() == 0)
@@ -101,6 +106,8 @@ Figures child(const QString& tpl, int lines, int per_page) {
     env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
     env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
     QDir().mkpath(home.filePath("run"));
+    QFile::setPermissions(home.filePath("run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);

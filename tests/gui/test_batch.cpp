@@ -299,11 +299,11 @@ private slots:
         for (int i = 1; i <= 40; ++i)
             csv += QString("Payee %1,%1\n").arg(i);
         start(csv, 1, {}, "UseBatchDatabase=1\n");
-        // The user presses Cancel once the progress shows three rows done.
+        // The user presses Cancel as soon as the progress shows the first page done.
         QTimer press;
         QObject::connect(&press, &QTimer::timeout, [] {
             auto* progress = MainForm->findChild<QProgressDialog*>("BatchProgress");
-            if (progress && progress->value() >= 3)
+            if (progress && progress->value() >= 1)
                 progress->cancel();
         });
         press.start(0);

@@ -104,17 +104,18 @@ private slots:
     }
 
     void cancel_keeps_the_printed_pages() {
-        start("Acme,1\nBolt,2\nCable,3\nDelta,4\nEcho,5\nFox,6\n", 1, {}, "UseBatchDatabase=1\n");
+        start("Acme,1\nBolt,2\nCable,3\nDelta,4\nEcho,5\nFox,6\n", 2, {}, "UseBatchDatabase=1\n");
+        // The user presses Cancel as soon as the first page is done.
         QTimer press;
         QObject::connect(&press, &QTimer::timeout, [] {
             auto* progress = MainForm->findChild<QProgressDialog*>("BatchProgress");
-            if (progress && progress->value() >= 2)
+            if (progress && progress->value() >= 1)
                 progress->cancel();
         });
         press.start(0);
-        const QList<PrintedPage> pages = run_batch(2);
+        const QList<PrintedPage> pages = run_batch(1);
         press.stop();
-        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages.size(), 1);
         QCOMPARE(recorded_numbers(), (QStringList{"CheckNumber=1000", "CheckNumber=1001"}));
         QCOMPARE(next_number(), QString("1002"));
     }
