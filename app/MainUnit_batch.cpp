@@ -57,6 +57,8 @@ public:
         QCoreApplication::processEvents();
     }
     bool cancelled() const { return m_dialog.wasCanceled(); }
+    // The pages are done; the export's own dialogs take over.
+    void close() { m_dialog.hide(); }
 
 private:
     static constexpr int kUpdateMs = 100;
@@ -110,6 +112,8 @@ void TMainForm::CVSButtonClick() {
 
 void TMainForm::RunBatchButtonClick() {
     LedgerwickState& s = state();
+    if (m_batch_running)
+        return;
     s.show_print_dialog_once = true;
     clear_status();
     ui->NumRowsLabel->clear();
@@ -123,6 +127,8 @@ void TMainForm::RunBatchButtonClick() {
 
 void TMainForm::Button1Click() {
     LedgerwickState& s = state();
+    if (m_batch_running)
+        return;
     s.pdf_mode = true;
     const auto done = qScopeGuard([&s] { s.pdf_mode = false; });
     run_batch();
@@ -206,6 +212,7 @@ void TMainForm::run_batch() {
     }
     if (!s.pdf_mode)
         return;
+    progress.close();
 
     // The PDF: named after the first and last check in it, written in one piece; only then do
     // its checks count as done and go into the register, all in one transaction.

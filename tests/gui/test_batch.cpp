@@ -92,6 +92,9 @@ private slots:
         QVERIFY(BoxSeam::shown().isEmpty());
         // Nothing was recorded: the register option is off.
         QVERIFY(print_fixture::register_rows().isEmpty());
+        // The next number is the account's, kept when the program closes.
+        stop_program();
+        QVERIFY(read_file("Ledgerwick.ini").contains("AccountCheckNumber=1003\n"));
     }
 
     void two_checks_a_page() {
