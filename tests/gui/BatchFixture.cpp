@@ -7,6 +7,8 @@
 #include "ui_MainUnit.h"
 
 #include <QFile>
+#include <QProgressDialog>
+#include <QTimer>
 
 namespace batch_fixture {
 
@@ -49,6 +51,19 @@ QStringList box_titles() {
     for (const ShownBox& box : BoxSeam::shown())
         titles << box.title;
     return titles;
+}
+
+CancelAfterFirstPage::CancelAfterFirstPage() : m_timer(new QTimer) {
+    QObject::connect(m_timer, &QTimer::timeout, [] {
+        auto* progress = MainForm->findChild<QProgressDialog*>("BatchProgress");
+        if (progress && progress->value() >= 1)
+            progress->cancel();
+    });
+    m_timer->start(0);
+}
+
+CancelAfterFirstPage::~CancelAfterFirstPage() {
+    delete m_timer;
 }
 
 } // namespace batch_fixture

@@ -16,8 +16,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QPrinterInfo>
-#include <QProgressDialog>
-#include <QTimer>
 #include <QtTest>
 
 using namespace batch_fixture;
@@ -302,16 +300,11 @@ private slots:
         for (int i = 1; i <= 40; ++i)
             csv += QString("Payee %1,%1\n").arg(i);
         start(csv, 1, {}, "UseBatchDatabase=1\n");
-        // The user presses Cancel as soon as the progress shows the first page done.
-        QTimer press;
-        QObject::connect(&press, &QTimer::timeout, [] {
-            auto* progress = MainForm->findChild<QProgressDialog*>("BatchProgress");
-            if (progress && progress->value() >= 1)
-                progress->cancel();
-        });
-        press.start(0);
-        print_to_pdf();
-        press.stop();
+        {
+            // The user presses Cancel as soon as the first page is done.
+            const CancelAfterFirstPage cancel;
+            print_to_pdf();
+        }
         QVERIFY(report::DialogSeam::shown().isEmpty());
         QVERIFY(pdf_names().isEmpty());
         QVERIFY(print_fixture::register_rows().isEmpty());

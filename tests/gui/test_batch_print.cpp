@@ -12,8 +12,6 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QProgressDialog>
-#include <QTimer>
 #include <QtTest>
 
 using namespace batch_fixture;
@@ -105,16 +103,12 @@ private slots:
 
     void cancel_keeps_the_printed_pages() {
         start("Acme,1\nBolt,2\nCable,3\nDelta,4\nEcho,5\nFox,6\n", 2, {}, "UseBatchDatabase=1\n");
-        // The user presses Cancel as soon as the first page is done.
-        QTimer press;
-        QObject::connect(&press, &QTimer::timeout, [] {
-            auto* progress = MainForm->findChild<QProgressDialog*>("BatchProgress");
-            if (progress && progress->value() >= 1)
-                progress->cancel();
-        });
-        press.start(0);
-        const QList<PrintedPage> pages = run_batch(1);
-        press.stop();
+        QList<PrintedPage> pages;
+        {
+            // The user presses Cancel as soon as the first page is done.
+            const CancelAfterFirstPage cancel;
+            pages = run_batch(1);
+        }
         QCOMPARE(pages.size(), 1);
         QCOMPARE(recorded_numbers(), (QStringList{"CheckNumber=1000", "CheckNumber=1001"}));
         QCOMPARE(next_number(), QString("1002"));
