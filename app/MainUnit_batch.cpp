@@ -96,6 +96,27 @@ void record_in_register(const QList<RegisterRow>& rows) {
         append_register_rows(rows);
 }
 
+// Writes the run's prepared pages as one PDF in the pdf folder of the data folder, named after
+// the first and last check in it, through the engine's export dialog. True when the file was
+// written; a failure is said, a cancel is not.
+bool write_batch_pdf(TMainForm& form, const QList<NumberRange>& pages, qint32 start) {
+    std::optional<NumberRange> in_file;
+    if (!pages.isEmpty())
+        in_file = NumberRange{pages.first().first, pages.last().last};
+    form.frxReport1.set_file_name(batch_pdf_name(in_file, start));
+    report::PdfSettings& pdf = form.frxPDFExport1.settings();
+    pdf.embedded_fonts = true;
+    pdf.compressed = true;
+    pdf.file_name = form.frxReport1.file_name() + QStringLiteral(".pdf");
+    pdf.title = form.frxReport1.file_name();
+    pdf.default_path = state().data_folder + QStringLiteral("pdf/");
+    const report::ExportResult written = form.frxPDFExport1.export_report(form.frxReport1);
+    if (written == report::ExportResult::Failed)
+        show_app_message(QStringLiteral("Cannot Write PDF File"), form.frxPDFExport1.error_text(),
+                         0);
+    return written == report::ExportResult::Written;
+}
+
 } // namespace
 
 void TMainForm::CVSButtonClick() {
@@ -214,22 +235,9 @@ void TMainForm::run_batch() {
         return;
     progress.close();
 
-    // The PDF: named after the first and last check in it, written in one piece; only then do
-    // its checks count as done and go into the register, all in one transaction.
-    std::optional<NumberRange> in_file;
-    if (!pdf_pages.isEmpty())
-        in_file = NumberRange{pdf_pages.first().first, pdf_pages.last().last};
-    frxReport1.set_file_name(batch_pdf_name(in_file, numbers.start()));
-    report::PdfSettings& pdf = frxPDFExport1.settings();
-    pdf.embedded_fonts = true;
-    pdf.compressed = true;
-    pdf.file_name = frxReport1.file_name() + QStringLiteral(".pdf");
-    pdf.title = frxReport1.file_name();
-    pdf.default_path = s.data_folder + QStringLiteral("pdf/");
-    const report::ExportResult written = frxPDFExport1.export_report(frxReport1);
-    if (written == report::ExportResult::Failed)
-        show_app_message(QStringLiteral("Cannot Write PDF File"), frxPDFExport1.error_text(), 0);
-    if (written != report::ExportResult::Written)
+    // Only once the file is written do the PDF's checks count as done and go into the
+    // register, all in one transaction.
+    if (!write_batch_pdf(*this, pdf_pages, numbers.start()))
         return;
     for (const NumberRange& page : pdf_pages)
         numbers.handled(page);
