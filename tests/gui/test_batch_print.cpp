@@ -89,6 +89,18 @@ private slots:
         QCOMPARE(next_number(), QString("1000"));
     }
 
+    // Printing that fails says why and stops the run; the page is neither recorded nor numbered.
+    void failed_printing_stops_the_run() {
+        start("Acme,1\nBolt,2\n", 1, "PrintDialog=1\n", "UseBatchDatabase=1\n");
+        report::DialogSeam::push_answer({true, {}, "NoSuchQueue"});
+        QCOMPARE(run_batch(0).size(), 0);
+        QCOMPARE(box_titles(), QStringList{"Printing Failed"});
+        QCOMPARE(BoxSeam::shown()[0].text, QString("There is no printer named NoSuchQueue"));
+        QCOMPARE(report::DialogSeam::shown(), QStringList{"Print"});
+        QVERIFY(print_fixture::register_rows().isEmpty());
+        QCOMPARE(next_number(), QString("1000"));
+    }
+
     // Pages printed before a bad date stay printed and recorded; the next number follows them.
     void bad_date_stops_after_printed_pages() {
         start("Acme,1\nBolt,2\nCable,3,3/15/2025x\nDelta,4\n", 2, {}, "UseBatchDatabase=1\n");
