@@ -334,6 +334,10 @@ private slots:
         QTest::mouseClick(MainForm->ui->CVSButton, Qt::LeftButton);
         QCOMPARE(FileDialogSeam::shown().size(), 1);
         QCOMPARE(FileDialogSeam::shown()[0].title, QString("Data Files"));
+        QCOMPARE(FileDialogSeam::shown()[0].filter,
+                 QString("csv Files (*.csv)|*.csv|All Files (*.*)|*.*"));
+        QCOMPARE(QDir(FileDialogSeam::shown()[0].folder).canonicalPath(),
+                 QDir(data_folder()).canonicalPath());
         QCOMPARE(MainForm->ui->CSVFileEdit->text(), chosen);
         QCOMPARE(MainForm->ui->NumRowsLabel->text(), QString("3 rows"));
         QVERIFY(state().account_changed);
