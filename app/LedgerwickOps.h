@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -312,6 +313,154 @@ void show_template_name();
 // Printers
 
 void load_printer_list();
+
+// ---------------------------------------------------------------------------------------------
+// CSV batches
+//
+// A batch file holds one check a line: payee, amount, then optional date, memo, address and
+// the eight custom values. It is read as UTF-8, one line at a time; a line ends at LF or CR LF
+// and a lone CR is dropped. A UTF-8 byte-order mark at the start of the file is skipped.
+
+struct batch_row;
+class BatchRows;
+class QLocale;
+
+// Columns of a batch line (from 1); columns after the last custom value are ignored.
+constexpr int csv_name_column = 1;
+constexpr int csv_amount_column = 2;
+constexpr int csv_date_column = 3;
+constexpr int csv_memo_column = 4;
+constexpr int csv_address_column = 5;
+constexpr int csv_first_custom_column = 6;
+
+// The fields of a line, split at every comma; blanks belong to the field. A field that begins
+// with a double quote runs to the next quote that is not doubled ("" inside stands for one)
+// and loses its quotes; a missing closing quote runs to the end of the line; text after a
+// closing quote up to the next comma is a field of its own. A comma at the end adds an empty
+// last field; an empty line has no fields.
+QStringList split_csv_line(const QString& line);
+// A header line: one field equal to "Name" and one equal to "Amount", without regard to case.
+bool is_csv_header(const QStringList& fields);
+// Field n (from 1), or the empty text when the line has fewer fields.
+QString get_csv_field(int n, const QStringList& fields);
+// A line that fills a check: at least one field, and either exactly one field or a payee or an
+// amount. Other lines take their place on the page but fill nothing.
+bool is_valid_csv_row(const QStringList& fields);
+// Every ";" becomes a line break (CR LF).
+QString semicolons_to_crlf(const QString& text);
+// A check with data: a payee or an amount.
+bool row_has_data(const batch_row& row);
+bool row_has_data(int n);
+// True when one of rows 1 to 4 of the page has data.
+bool page_has_data(const BatchRows& rows);
+bool page_has_data();
+
+// The data lines of a file as the row count beside the file name shows them: every line, less
+// a first line that contains both "Amount" and "Name" (exact case, anywhere in it) and less
+// every line that is empty once its commas are removed. Lines end at CR, LF or both.
+int count_csv_data_lines(const QStringList& lines);
+// The lines of a text file (UTF-8, a byte-order mark skipped); none when it cannot be read.
+QStringList load_text_lines(const QString& path);
+// Shows the data lines of the file (a bare name is looked up in the data folder) in
+// NumRowsLabel as "<count> rows"; empties the label when there is no such file. Returns the
+// count, or -1 without a file.
+int count_csv_rows(const QString& file_name);
+
+// The order of day, month and year in the locale's short date form: "dmy", "mdy" or "ymd".
+QString locale_date_order(const QLocale& locale);
+// A two-digit year placed in the hundred years around `current_year` (49 ahead, 50 back).
+int expand_two_digit_year(int yy, int current_year);
+// A date typed in the locale's order of day, month and year, with any separators, a four- or
+// two-digit year and the month as a number or the locale's month name: "3/15/2025", "3-15-25"
+// and "Mar 15 2025" in en_US. Nothing when it is no date.
+std::optional<QDate> read_locale_date(const QString& text, const QLocale& locale,
+                                      const QDate& today);
+// The day/month/year order as the user reads it: "month/day/year" and the like.
+QString date_order_hint(const QLocale& locale);
+
+// A value of a batch line that cannot be used: a date that cannot be read, or an amount too
+// large for the written amount. The run stops with a message that names the line and the text.
+class CsvLineError : public LedgerwickError {
+public:
+    CsvLineError(const QString& title, const QString& message);
+    QString title() const { return m_title; }
+
+private:
+    QString m_title;
+};
+CsvLineError csv_date_error(int line_number, const QString& text, const QLocale& locale);
+CsvLineError csv_amount_error(int line_number, const QString& text);
+
+// One line as read_csv_line gives it: its fields and its line number in the file (from 1).
+struct CsvLine {
+    QStringList fields;
+    int line_number = 0;
+};
+
+// A batch file open for a run, read one line at a time.
+class CsvBatchFile {
+public:
+    // Opens the file; throws LedgerwickError when it cannot be read.
+    explicit CsvBatchFile(const QString& path);
+    ~CsvBatchFile();
+    CsvBatchFile(const CsvBatchFile&) = delete;
+    CsvBatchFile& operator=(const CsvBatchFile&) = delete;
+
+    bool at_end() const;
+    // The next line's fields (none at the end of the file). A header line is skipped and the
+    // line after it is taken in its place, even when it is a header too.
+    CsvLine read_csv_line();
+
+private:
+    QString read_raw_line();
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Fills row n of the page from a valid line: payee; amount normalised; the date (empty: today)
+// in the check date format; memo and address with ";" as line breaks; the check number. The
+// custom values of the line go into row 1, and row 1's custom variable names are computed
+// afresh. Throws CsvLineError for a date that cannot be read or an amount too large for words;
+// the row is then left as it was.
+void read_csv_row(int n, const CsvLine& line, qint32 check_number, int date_format,
+                  const QLocale& locale, const QDate& today);
+
+// ---------------------------------------------------------------------------------------------
+// Pages and numbers of a batch run
+
+// The first and last check number on a page.
+struct NumberRange {
+    qint32 first = 0;
+    qint32 last = 0;
+};
+
+// The check numbers of one run. Every line that fills a row takes the next number, in the
+// order of the file. A page counts once it is handled: printed, or written into the PDF file.
+// However the run ends, the next check number is one more than the last number on a handled
+// page (the number at the start when none was), so no number that went onto paper is given
+// out again.
+class BatchNumbering {
+public:
+    explicit BatchNumbering(qint32 start) : m_start(start), m_counter(start) {}
+    qint32 start() const { return m_start; }
+    // The number the next line that fills a row takes.
+    qint32 counter() const { return m_counter; }
+    qint32 take() { return m_counter++; }
+    // The numbers taken since the previous call (a page's), or nothing when none were.
+    std::optional<NumberRange> take_page();
+    void handled(const NumberRange& page);
+    std::optional<NumberRange> handled_range() const { return m_handled; }
+    qint32 next_number() const;
+
+private:
+    qint32 m_start;
+    qint32 m_counter;
+    qint32 m_page_start = m_start;
+    std::optional<NumberRange> m_handled;
+};
+
+// The PDF file of a run: "Check" + first + "-" + last number (Check1000-1004).
+QString batch_pdf_name(const std::optional<NumberRange>& numbers, qint32 start);
 
 // ---------------------------------------------------------------------------------------------
 // Single and blank check printing

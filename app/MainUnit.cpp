@@ -117,6 +117,9 @@ void TMainForm::wire_handlers() {
             [this] { PrintSingleButtonClick(); });
     connect(ui->PrintButton, &QPushButton::clicked, this, [this] { PrintButtonClick(); });
     connect(ui->DatabaseButton, &QPushButton::clicked, this, [this] { DatabaseButtonClick(); });
+    connect(ui->CVSButton, &QPushButton::clicked, this, [this] { CVSButtonClick(); });
+    connect(ui->RunBatchButton, &QPushButton::clicked, this, [this] { RunBatchButtonClick(); });
+    connect(ui->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
     connect(ui->AddAccountButton, &QPushButton::clicked, this, [this] { AddAccountButtonClick(); });
     connect(ui->DeleteAccountButton, &QPushButton::clicked, this,
