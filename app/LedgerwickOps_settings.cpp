@@ -103,10 +103,12 @@ QString section_name_problem(const QString& name, const QString& kind) {
         return QString("\"Ledgerwick\" is the name the program keeps its own settings under. "
                        "Please choose another %1 name.")
             .arg(kind);
-    if (name.contains('[') || name.contains(']') || name.contains('\n') || name.contains('\r'))
-        return QString("A %1 name cannot hold \"[\", \"]\" or a line break. Please choose "
-                       "another %1 name.")
-            .arg(kind);
+    if (name.contains('[') || name.contains(']') || name.contains('\n') || name.contains('\r')) {
+        const bool vowel = !kind.isEmpty() && QString("aeiou").contains(kind[0].toLower());
+        return QString("%1 %2 name cannot hold \"[\", \"]\" or a line break. Please choose "
+                       "another %2 name.")
+            .arg(vowel ? "An" : "A", kind);
+    }
     return {};
 }
 
