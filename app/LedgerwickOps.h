@@ -41,7 +41,8 @@ void set_decimal_point();
 // Free text (typed, read from a CSV file or from the payee file) to normalised amount text:
 // the user's decimal separator becomes ".", separators, signs, currency symbols and letters
 // go, and the value is rounded to cents, halves away from zero. Text without any digit or
-// point gives the empty text; text that is not one number gives 0.00.
+// point gives the empty text; text that is not one number gives 0.00. Dollars beyond
+// max_dollar_digits are kept digit for digit (cents cut), so amount_too_large sees them.
 QString normalize_amount(const QString& amount);
 
 // Cents text to exactly two characters: "" -> "00", "5" -> "50", "567" -> "56" (cut, never
@@ -60,8 +61,9 @@ QString format_pay_amount(const QString& amount, bool asterisk);
 // The largest amount a check can carry in words: 999,999,999,999.99.
 constexpr int max_dollar_digits = 12;
 
-// True when the amount, once normalised, has more dollar digits than can be written in words.
-// Printing refuses such an amount ("Amount Too Large") so that words and figures never differ.
+// True when the amount, once normalised, has more dollar digits than can be written in words,
+// however many digits it has. Printing refuses such an amount ("Amount Too Large") so that
+// words and figures never differ.
 bool amount_too_large(const QString& amount);
 
 // Word pieces. Each takes digits as text and returns the upper-case words, with the blanks the
@@ -83,7 +85,7 @@ struct WrittenAmountBox {
 // and "/100" for less than one dollar). With `asterisk` set and a box given, "*" is appended
 // until the line holds as many characters as the box fits (its width, cut to a whole number,
 // divided by its font size); without a box or with a font size of 0 nothing is appended.
-// The empty text stays empty. Throws LedgerwickError for an amount_too_large amount.
+// The empty text stays empty; an amount_too_large amount gives "Amount Too Large".
 QString amount_in_words(const QString& amount, bool asterisk,
                         std::optional<WrittenAmountBox> box = std::nullopt);
 
