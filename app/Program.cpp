@@ -10,6 +10,8 @@
 #include "LastUnit.h"
 #include "MainUnit.h"
 
+#include "FMXCursor.h"
+
 #include "crash/CrashReporter.h"
 
 #include <QList>
@@ -77,10 +79,14 @@ int run_program(int argc, char** argv) {
     QApplication::setOrganizationName("Brambleton Software");
     // The main window's close handler ends the program; other open windows do not keep it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Called here, not from a start-up hook of the library: the linker leaves out a library
+    // object that nothing calls, and its hook with it.
+    install_cursor_service();
     create_forms();
     MainForm->show();
     MainForm->activateWindow();
     const int rc = QApplication::exec();
     destroy_forms();
+    finalize_cursor_service();
     return rc;
 }
