@@ -26,6 +26,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QScreen>
+#include <functional>
 
 TMainForm* MainForm = nullptr;
 
@@ -198,14 +199,33 @@ void TMainForm::TabControl1Change() {
     show_template_name();
 }
 
-void TMainForm::FormClose() {
+QStringList TMainForm::FormClose() {
     LedgerwickState& s = state();
+    QStringList errors;
+    // Each save runs whatever happened to the one before; one that fails stays marked as
+    // changed, so closing again after the cause is mended saves it.
+    auto attempt = [&errors](bool& changed, const std::function<void()>& save) {
+        try {
+            save();
+        } catch (const std::exception& e) {
+            changed = true;
+            errors << QString::fromUtf8(e.what());
+        }
+    };
     if (s.account_changed && ui->AccountCombo->currentIndex() >= 0)
-        save_account(get_combo_text(ui->AccountCombo));
+        attempt(s.account_changed, [this] { save_account(get_combo_text(ui->AccountCombo)); });
     if (s.payee_changed)
-        save_payee(ui->PayeeCombo->currentText());
+        attempt(s.payee_changed, [this] { save_payee(ui->PayeeCombo->currentText()); });
     if (s.settings_changed)
-        save_settings();
+        attempt(s.settings_changed, [] { save_settings(); });
+    return errors;
+}
+
+bool TMainForm::close_without_saving(const QStringList& errors) {
+    const QString body = errors.join('\n') +
+                         "\n\nClose Ledgerwick without these changes? Answer No to keep the "
+                         "window open, mend the cause and close it again.";
+    return show_app_message("Unable to Save", body, 3) == mrYes;
 }
 
 void TMainForm::AccountComboChange() {
@@ -390,7 +410,11 @@ void TMainForm::MultiTemplateComboChange() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    FormClose();
+    const QStringList errors = FormClose();
+    if (!errors.isEmpty() && !close_without_saving(errors)) {
+        event->ignore(); // the window stays, to be closed again once the cause is mended
+        return;
+    }
     event->accept();
     // Closing the main window ends the program, whatever other windows are open.
     QCoreApplication::quit();

@@ -23,7 +23,8 @@ public:
 
     void FormCreate();
     void FormActivate();
-    void FormClose();
+    // Saves what changed when the window closes; the errors of the saves that failed.
+    QStringList FormClose();
     void TabControl1Change();
 
     // Accounts and settings
@@ -73,6 +74,8 @@ protected:
 
 private:
     void wire_handlers();
+    // Asks whether to close although saves failed (listed in `errors`).
+    bool close_without_saving(const QStringList& errors);
     void setup_report_components();
 
     WindowMenu* m_window_menu;

@@ -9,6 +9,7 @@
 #include "ui_ExportUnit3.h"
 #include "ui_MainUnit.h"
 
+#include "crash/CrashReporter.h"
 #include "ini/IniFile.h"
 
 #include <QtTest>
@@ -211,17 +212,56 @@ private slots:
         QVERIFY(settings().section_exists("Ledgerwick"));
     }
 
-    void unwritable_settings_file_reaches_crash_reporter() {
-        make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
+    // A save at close that the system refuses: the user is told, every other save still runs,
+    // and the window either stays open to be closed again or the program ends; it never goes
+    // on without a window. The crash reporter is not involved.
+    void failed_save_at_close_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("keep the window open") << int(mrNo);
+        QTest::newRow("close without those changes") << int(mrYes);
+    }
+    void failed_save_at_close() {
+        QFETCH(int, answer);
+        QStringList reports;
+        CrashReporter::set_test_sink([&](const CrashReporter::Report& r) { reports << r.error; });
+        make_data_folder({{"Ledgerwick.ini", kTwoAccounts}, {"Payees.ini", "[Smith]\n"}});
         start_program();
         MainForm->ui->NameEdit->setText("Changed");
+        MainForm->ui->PayeeCombo->setEditText("Smith");
+        MainForm->ui->AmountEdit->setText("5");
         // A folder in place of the file: the write is refused whatever the user's rights.
+        const QString kept = read_file("Ledgerwick.ini");
         QFile::remove(settings_path());
         QDir().mkpath(settings_path());
-        QVERIFY_THROWS_EXCEPTION(IniFileError, save_account("Main"));
+        BoxSeam::clear();
+        BoxSeam::push(answer);
+        const bool closed = MainForm->close();
+        CrashReporter::set_test_sink(nullptr);
+        QCOMPARE(reports, QStringList());
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        const ShownBox box = BoxSeam::shown()[0];
+        QCOMPARE(box.title, QString("Unable to Save"));
+        QVERIFY2(box.text.contains("Unable to write to " + settings_path()), qPrintable(box.text));
+        QCOMPARE(box.buttons, (QStringList{"Yes", "No"}));
+        // The payee file was written although the settings file failed.
+        QCOMPARE(IniFile(data_folder() + "Payees.ini").read_string("Smith", "Amount"),
+                 QString("5.00"));
+        QCOMPARE(closed, answer == mrYes);
+        QCOMPARE(MainForm->isVisible(), answer == mrNo);
         QDir(settings_path()).removeRecursively();
+        QFile file(settings_path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kept.toUtf8());
+        file.close();
+        if (answer == mrNo) {
+            // The cause mended, the next close saves what failed before.
+            BoxSeam::clear();
+            QVERIFY(MainForm->close());
+            QVERIFY(BoxSeam::shown().isEmpty());
+            QCOMPARE(settings().read_string("Main", "Name"), QString("Changed"));
+        }
     }
 };
 
-LEDGERWICK_TEST_MAIN(TestSettings)
+LEDGERWICK_TEST_MAIN_APP(TestSettings, CrashReportingApplication)
 #include "test_settings.moc"
