@@ -12,6 +12,7 @@
 #include "LedgerwickTypes.h"
 #include "MyAppData.h"
 #include "MymessageFMX.h"
+#include "OneLineFields.h"
 #include "ui_AddAccountUnit.h"
 #include "ui_ExportUnit3.h"
 #include "ui_MainUnit.h"
@@ -40,6 +41,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), ui(new Ui::TMainForm) {
     m_window_menu = new WindowMenu(this);
     m_window_menu->open_on_right_click(ui->HeaderBand);
     wire_handlers();
+    keep_fields_on_one_line(this);
     setup_report_components();
 }
 

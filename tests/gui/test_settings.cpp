@@ -12,6 +12,7 @@
 #include "crash/CrashReporter.h"
 #include "ini/IniFile.h"
 
+#include <QClipboard>
 #include <QtTest>
 
 using namespace program_fixture;
@@ -210,6 +211,47 @@ private slots:
         stop_program();
         // Writing creates the file.
         QVERIFY(settings().section_exists("Ledgerwick"));
+    }
+
+    // A line break pasted into a one-line field becomes a blank as it arrives, so the field's
+    // section can still be written at every later save.
+    void pasted_line_breaks_become_blanks_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("name") << "NameEdit"
+                              << "Name";
+        QTest::newRow("bank code") << "BankCodeEdit"
+                                   << "BankCode";
+        QTest::newRow("routing number") << "RoutingNumberEdit"
+                                        << "RoutingNumber";
+        QTest::newRow("account number") << "BankAccountNumberEdit"
+                                        << "BankAccountNumber";
+        QTest::newRow("check number") << "AccountCheckNumEdit"
+                                      << "AccountCheckNumber";
+        QTest::newRow("CSV file") << "CSVFileEdit"
+                                  << "CSVFile";
+    }
+    void pasted_line_breaks_become_blanks() {
+        QFETCH(QString, field);
+        QFETCH(QString, key);
+        QStringList reports;
+        CrashReporter::set_test_sink([&](const CrashReporter::Report& r) { reports << r.error; });
+        make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
+        start_program();
+        auto* edit = MainForm->findChild<QLineEdit*>(field);
+        QVERIFY(edit);
+        MainForm->ui->TabControl1->setCurrentIndex(field == "CSVFileEdit" ? 3 : 0);
+        QApplication::clipboard()->setText("12\r\n34\n56");
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QString("12 34 56"));
+        // Typing the CSV file's name does not mark the account as changed; the page count does.
+        MainForm->ui->NumberOfPagesEdit->setText("2");
+        MainForm->ui->TabControl1->setCurrentIndex(2);
+        CrashReporter::set_test_sink(nullptr);
+        QCOMPARE(reports, QStringList());
+        QCOMPARE(settings().read_string("Main", key), QString("12 34 56"));
     }
 
     // A save at close that the system refuses: the user is told, every other save still runs,
