@@ -187,6 +187,12 @@ QString semicolons_to_lines(const QString& text);
 inline const QString kGlobalSection = QStringLiteral("Ledgerwick");
 
 QString settings_file_path();
+// The message for a data folder that is missing: the folder expected, how to make it, and the
+// folder used meanwhile.
+QString missing_data_folder_text(const QString& expected, const QString& in_use);
+// At start-up: when the data folder expected is missing (the program then works in `in_use`),
+// says so once; the settings file's "File Not Found" messages then stay away for this run.
+void report_missing_data_folder(const QString& expected, const QString& in_use);
 // Accounts and payees from their file's sections: all of them in file order, but the global one.
 QStringList names_without_global_section(const QStringList& sections);
 // Why an account or payee (`kind`) name cannot be a section of its file; empty when it can.

@@ -112,6 +112,21 @@ QString section_name_problem(const QString& name, const QString& kind) {
     return {};
 }
 
+QString missing_data_folder_text(const QString& expected, const QString& in_use) {
+    return QString("Ledgerwick keeps its settings, payees and check templates in\n%1\nwhich "
+                   "does not exist. Run scripts/run.sh from the Ledgerwick folder to create it "
+                   "from the starter files, then start Ledgerwick again. Until then, settings "
+                   "are read from and saved in\n%2")
+        .arg(expected, in_use);
+}
+
+void report_missing_data_folder(const QString& expected, const QString& in_use) {
+    LedgerwickState& s = state();
+    s.data_folder_missing = expected != in_use && !QFileInfo(expected).isDir();
+    if (s.data_folder_missing)
+        show_app_message("Data Folder Not Found", missing_data_folder_text(expected, in_use), 0);
+}
+
 QString settings_file_path() {
     return state().data_folder + "Ledgerwick.ini";
 }
@@ -137,7 +152,8 @@ void set_memo_from_semicolons(QPlainTextEdit* memo, const QString& value) {
 namespace {
 
 void show_settings_file_missing() {
-    show_message_box("File Not Found", settings_file_path(), 0, QString());
+    if (!state().data_folder_missing)
+        show_message_box("File Not Found", settings_file_path(), 0, QString());
 }
 
 bool settings_file_exists() {
@@ -298,7 +314,8 @@ void load_account_list() {
     Ui::TMainForm* ui = MainForm->ui;
     QComboBox* exportList = ExportForm3->ui->ExportAccountsComboBox;
     if (!settings_file_exists()) {
-        show_app_message("File Not Found", settings_file_path(), 0);
+        if (!s.data_folder_missing)
+            show_app_message("File Not Found", settings_file_path(), 0);
         s.loading = false;
         return;
     }

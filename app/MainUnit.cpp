@@ -132,6 +132,7 @@ void TMainForm::FormCreate() {
     s.payee_changed = false;
     s.status_line = ui->StatusLabel;
     s.data_folder = init_app_identity();
+    report_missing_data_folder(expected_data_folder(), s.data_folder);
     for (int i = 0; i < ui->TabControl1->count(); ++i)
         ui->TabControl1->widget(i)->setProperty("Tag", i);
     set_decimal_point();

@@ -186,6 +186,28 @@ private slots:
         QCOMPARE(settings().read_string("Default", "Name"), QString("Typed"));
     }
 
+    // Without the data folder, one message names it and says how to make it; the program then
+    // works in its own folder without a message for each file it lacks there.
+    void missing_data_folder_is_reported_once() {
+        remove_data_folder();
+        // The documents folder is there; the program's own folder inside it is not.
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        const QString fallback = QCoreApplication::applicationDirPath() + "/";
+        const QString stray = fallback + "Ledgerwick.ini";
+        QFile::remove(stray);
+        start_program();
+        QCOMPARE(state().data_folder, fallback);
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        const ShownBox box = BoxSeam::shown()[0];
+        QCOMPARE(box.title, QString("Data Folder Not Found"));
+        QCOMPARE(box.text, missing_data_folder_text(data_folder(), fallback));
+        QVERIFY(box.text.contains(data_folder()));
+        QVERIFY(box.text.contains("scripts/run.sh"));
+        stop_program();
+        QFile::remove(stray);
+        QCOMPARE(BoxSeam::shown().size(), 1);
+    }
+
     void save_before_first_activation_writes_nothing() {
         make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
         start_program();
