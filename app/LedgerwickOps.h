@@ -208,6 +208,20 @@ QString account_section(const QString& account);
 QString memo_to_semicolons(const QPlainTextEdit* memo);
 void set_memo_from_semicolons(QPlainTextEdit* memo, const QString& value);
 
+// The register window as the settings and account operations see it (registered like the
+// custom items view): the export file name the settings keep for it, and its account filter.
+class RegisterWindowView {
+public:
+    virtual ~RegisterWindowView() = default;
+    virtual QString export_file() const = 0;
+    virtual void set_export_file(const QString& name) = 0;
+    // Replaces the filter's entries and chooses entry `chosen` (-1: none).
+    virtual void set_account_filter(const QStringList& entries, int chosen) = 0;
+    // The chosen entry's text; empty when none is chosen.
+    virtual QString chosen_account_filter() const = 0;
+};
+void set_register_window_view(RegisterWindowView* view);
+
 void load_settings();
 void save_settings();
 void load_account(const QString& account);

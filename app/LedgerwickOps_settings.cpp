@@ -1,12 +1,10 @@
 // Lists and names, the settings file and the accounts.
 #include "LedgerwickOps.h"
 
-#include "ExportUnit3.h"
 #include "LedgerwickTypes.h"
 #include "MainUnit.h"
 #include "MymessageFMX.h"
 #include "ini/IniFile.h"
-#include "ui_ExportUnit3.h"
 #include "ui_MainUnit.h"
 
 #include <QFileInfo>
@@ -151,6 +149,8 @@ void set_memo_from_semicolons(QPlainTextEdit* memo, const QString& value) {
 
 namespace {
 
+RegisterWindowView* register_window_view = nullptr;
+
 void show_settings_file_missing() {
     if (!state().data_folder_missing)
         show_message_box("File Not Found", settings_file_path(), 0, QString());
@@ -161,6 +161,10 @@ bool settings_file_exists() {
 }
 
 } // namespace
+
+void set_register_window_view(RegisterWindowView* view) {
+    register_window_view = view;
+}
 
 void load_settings() {
     LedgerwickState& s = state();
@@ -176,8 +180,8 @@ void load_settings() {
         s.account_changed = false;
         ui->TabControl1->setCurrentIndex(tab);
         select_combo_item(ui->AccountCombo, ini.read_string(kGlobalSection, "LastAccount"));
-        if (ExportForm3)
-            ExportForm3->ui->FilenameEdit->setText(ini.read_string(kGlobalSection, "ExportFile"));
+        if (register_window_view)
+            register_window_view->set_export_file(ini.read_string(kGlobalSection, "ExportFile"));
         ui->PrintDialogCheckBox->setChecked(ini.read_bool(kGlobalSection, "PrintDialog", false));
         set_date_format_radio(ini.read_integer(kGlobalSection, "DateFormat", 2));
         for (int n = 1; n <= 8; ++n)
@@ -197,7 +201,7 @@ void save_settings() {
     ini.write_integer(kGlobalSection, "LastTab", ui->TabControl1->currentIndex());
     ini.write_string(kGlobalSection, "LastAccount", get_current_account());
     ini.write_string(kGlobalSection, "ExportFile",
-                     ExportForm3 ? ExportForm3->ui->FilenameEdit->text() : QString());
+                     register_window_view ? register_window_view->export_file() : QString());
     ini.write_bool(kGlobalSection, "PrintDialog", ui->PrintDialogCheckBox->isChecked());
     ini.write_integer(kGlobalSection, "DateFormat", get_date_format());
     state().settings_changed = false;
@@ -312,7 +316,6 @@ void load_account_list() {
     LedgerwickState& s = state();
     s.loading = true;
     Ui::TMainForm* ui = MainForm->ui;
-    QComboBox* exportList = ExportForm3->ui->ExportAccountsComboBox;
     if (!settings_file_exists()) {
         if (!s.data_folder_missing)
             show_app_message("File Not Found", settings_file_path(), 0);
@@ -323,24 +326,23 @@ void load_account_list() {
     const QStringList names = names_without_global_section(ini.section_names());
     ui->AccountCombo->clear();
     ui->AccountCombo->addItems(names);
-    exportList->clear();
-    exportList->addItem("All");
-    exportList->addItems(names);
+    QStringList filter = QStringList{"All"} + names;
+    int filter_chosen = -1;
     if (names.isEmpty()) {
         ui->AccountCombo->addItem("Default");
-        exportList->addItem("Default");
+        filter << "Default";
         ui->AccountCombo->setCurrentIndex(0);
-        exportList->setCurrentIndex(0);
+        filter_chosen = 0;
     } else {
         ui->AccountCombo->setCurrentIndex(0);
         const QString last = ini.read_string(kGlobalSection, "LastAccount");
         if (!last.isEmpty()) {
             select_combo_item(ui->AccountCombo, last);
-            select_combo_item(exportList, last);
-        } else {
-            exportList->setCurrentIndex(-1);
+            filter_chosen = find_list_entry(filter, last);
         }
     }
+    if (register_window_view)
+        register_window_view->set_account_filter(filter, filter_chosen);
     s.loading = false;
 }
 
@@ -349,5 +351,5 @@ QString get_current_account() {
 }
 
 QString get_export_account() {
-    return get_combo_text(ExportForm3->ui->ExportAccountsComboBox);
+    return register_window_view ? register_window_view->chosen_account_filter() : QString();
 }
