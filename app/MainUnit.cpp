@@ -225,9 +225,12 @@ QStringList TMainForm::FormClose() {
 }
 
 bool TMainForm::close_without_saving(const QStringList& errors) {
-    const QString body = errors.join('\n') +
-                         "\n\nClose Ledgerwick without these changes? Answer No to keep the "
-                         "window open, mend the cause and close it again.";
+    // The question first: the box shows the start of its text.
+    QStringList reasons = errors;
+    reasons.removeDuplicates();
+    const QString body = "Close Ledgerwick without saving these changes? No keeps the window "
+                         "open, to close it again once the cause is mended.\n\n" +
+                         reasons.join('\n');
     return show_app_message("Unable to Save", body, 3) == mrYes;
 }
 
