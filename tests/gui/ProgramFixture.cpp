@@ -4,6 +4,8 @@
 #include "MainUnit.h"
 #include "Program.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -48,6 +50,16 @@ void stop_program() {
     if (MainForm)
         MainForm->close();
     destroy_forms();
+}
+
+void choose_from_list(QComboBox* combo, int index) {
+    QVERIFY(index >= 0 && index < combo->count());
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    list->setCurrentIndex(combo->model()->index(index, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
 }
 
 QString settings_path() {

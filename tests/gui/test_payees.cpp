@@ -13,7 +13,6 @@
 
 #include "ini/IniFile.h"
 
-#include <QAbstractItemView>
 #include <QClipboard>
 #include <QTimer>
 #include <QtTest>
@@ -71,12 +70,7 @@ void with_dialog(QDialog* dialog, const std::function<void()>& open,
 
 // Chooses item `index` of the payee box from its list, as a user does.
 void choose(int index) {
-    QComboBox* combo = MainForm->ui->PayeeCombo;
-    combo->showPopup();
-    QTRY_VERIFY(combo->view()->isVisible());
-    combo->view()->setCurrentIndex(combo->model()->index(index, 0));
-    QTest::keyClick(combo->view(), Qt::Key_Return);
-    QTRY_VERIFY(!combo->view()->isVisible());
+    choose_from_list(MainForm->ui->PayeeCombo, index);
 }
 
 void add_payee(const QString& name) {
