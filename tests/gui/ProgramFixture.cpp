@@ -4,11 +4,11 @@
 #include "MainUnit.h"
 #include "Program.h"
 
-#include <QAbstractItemView>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QtTest>
 
 namespace program_fixture {
@@ -52,16 +52,6 @@ void stop_program() {
     destroy_forms();
 }
 
-void choose_from_list(QComboBox* combo, int index) {
-    QVERIFY(index >= 0 && index < combo->count());
-    combo->showPopup();
-    QAbstractItemView* list = combo->view();
-    QTRY_VERIFY(list->isVisible());
-    list->setCurrentIndex(combo->model()->index(index, 0));
-    QTest::keyClick(list, Qt::Key_Return);
-    QTRY_VERIFY(!list->isVisible());
-}
-
 QString settings_path() {
     return data_folder() + "Ledgerwick.ini";
 }
@@ -71,6 +61,16 @@ QString read_file(const QString& name) {
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll());
+}
+
+void choose_from_list(QComboBox* combo, int index) {
+    QVERIFY(index >= 0 && index < combo->count());
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    list->setCurrentIndex(combo->model()->index(index, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
 }
 
 } // namespace program_fixture

@@ -21,8 +21,8 @@ void start_program();
 // Closes the main window (its close handler saves) and destroys the windows.
 void stop_program();
 QString settings_path();
+QString read_file(const QString& name);
 // Opens a list box's list and chooses entry `index` with the keyboard, as a user does.
 void choose_from_list(QComboBox* combo, int index);
-QString read_file(const QString& name);
 
 } // namespace program_fixture
