@@ -74,13 +74,14 @@ protected:
 
 private:
     void wire_handlers();
-    // Asks whether to close although saves failed (listed in `errors`).
-    bool close_without_saving(const QStringList& errors);
     void setup_report_components();
 
     WindowMenu* m_window_menu;
     bool m_about_item_added = false;
     bool m_help_item_added = false;
+
+    // Asks whether to close although saves failed (listed in `errors`).
+    bool close_without_saving(const QStringList& errors);
 };
 
 extern TMainForm* MainForm;

@@ -7,9 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QtTest>
+
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QtTest>
 
 namespace program_fixture {
 
