@@ -15,6 +15,7 @@ TExportForm3::TExportForm3(QWidget* parent) : QDialog(parent), ui(new Ui::TExpor
     setObjectName("ExportForm3");
     set_fixed_dialog_frame(this);
     setup_grid_columns();
+    set_register_window_view(this);
 }
 
 void TExportForm3::setup_grid_columns() {
@@ -38,6 +39,7 @@ void TExportForm3::setup_grid_columns() {
 }
 
 TExportForm3::~TExportForm3() {
+    set_register_window_view(nullptr);
     delete ui;
 }
 
@@ -46,4 +48,22 @@ void TExportForm3::FormCreate() {
     ui->DateEdit1->setDate(QDate::currentDate());
     ui->DateEdit2->setDate(QDate::currentDate());
     load_account_list();
+}
+
+QString TExportForm3::export_file() const {
+    return ui->FilenameEdit->text();
+}
+
+void TExportForm3::set_export_file(const QString& name) {
+    ui->FilenameEdit->setText(name);
+}
+
+void TExportForm3::set_account_filter(const QStringList& entries, int chosen) {
+    ui->ExportAccountsComboBox->clear();
+    ui->ExportAccountsComboBox->addItems(entries);
+    ui->ExportAccountsComboBox->setCurrentIndex(chosen);
+}
+
+QString TExportForm3::chosen_account_filter() const {
+    return get_combo_text(ui->ExportAccountsComboBox);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LedgerwickOps.h"
+
 #include <QDialog>
 
 namespace Ui {
@@ -7,13 +9,19 @@ class TExportForm3;
 }
 
 // The register window: lists, edits, deletes and exports recorded checks.
-class TExportForm3 : public QDialog {
+class TExportForm3 : public QDialog, public RegisterWindowView {
     Q_OBJECT
 public:
     explicit TExportForm3(QWidget* parent = nullptr);
     ~TExportForm3() override;
 
     void FormCreate();
+
+    // The operations' view of this window, from its making to its end.
+    QString export_file() const override;
+    void set_export_file(const QString& name) override;
+    void set_account_filter(const QStringList& entries, int chosen) override;
+    QString chosen_account_filter() const override;
 
 private:
     void setup_grid_columns();

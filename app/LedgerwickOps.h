@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <memory>
@@ -42,7 +43,8 @@ void set_decimal_point();
 // Free text (typed, read from a CSV file or from the payee file) to normalised amount text:
 // the user's decimal separator becomes ".", separators, signs, currency symbols and letters
 // go, and the value is rounded to cents, halves away from zero. Text without any digit or
-// point gives the empty text; text that is not one number gives 0.00.
+// point gives the empty text; text that is not one number gives 0.00. Dollars beyond
+// max_dollar_digits are kept digit for digit (cents cut), so amount_too_large sees them.
 QString normalize_amount(const QString& amount);
 
 // Cents text to exactly two characters: "" -> "00", "5" -> "50", "567" -> "56" (cut, never
@@ -61,8 +63,9 @@ QString format_pay_amount(const QString& amount, bool asterisk);
 // The largest amount a check can carry in words: 999,999,999,999.99.
 constexpr int max_dollar_digits = 12;
 
-// True when the amount, once normalised, has more dollar digits than can be written in words.
-// Printing refuses such an amount ("Amount Too Large") so that words and figures never differ.
+// True when the amount, once normalised, has more dollar digits than can be written in words,
+// however many digits it has. Printing refuses such an amount ("Amount Too Large") so that
+// words and figures never differ.
 bool amount_too_large(const QString& amount);
 
 // Word pieces. Each takes digits as text and returns the upper-case words, with the blanks the
@@ -84,7 +87,7 @@ struct WrittenAmountBox {
 // and "/100" for less than one dollar). With `asterisk` set and a box given, "*" is appended
 // until the line holds as many characters as the box fits (its width, cut to a whole number,
 // divided by its font size); without a box or with a font size of 0 nothing is appended.
-// The empty text stays empty. Throws LedgerwickError for an amount_too_large amount.
+// The empty text stays empty; an amount_too_large amount gives "Amount Too Large".
 QString amount_in_words(const QString& amount, bool asterisk,
                         std::optional<WrittenAmountBox> box = std::nullopt);
 
@@ -186,6 +189,12 @@ QString semicolons_to_lines(const QString& text);
 inline const QString kGlobalSection = QStringLiteral("Ledgerwick");
 
 QString settings_file_path();
+// The message for a data folder that is missing: the folder expected, how to make it, and the
+// folder used meanwhile.
+QString missing_data_folder_text(const QString& expected, const QString& in_use);
+// At start-up: when the data folder expected is missing (the program then works in `in_use`),
+// says so once; the settings file's "File Not Found" messages then stay away for this run.
+void report_missing_data_folder(const QString& expected, const QString& in_use);
 // Accounts and payees from their file's sections: all of them in file order, but the global one.
 QStringList names_without_global_section(const QStringList& sections);
 // Why an account or payee (`kind`) name cannot be a section of its file; empty when it can.
@@ -200,6 +209,20 @@ QString account_section(const QString& account);
 // A memo's lines stored on one line and back (each line followed by ";").
 QString memo_to_semicolons(const QPlainTextEdit* memo);
 void set_memo_from_semicolons(QPlainTextEdit* memo, const QString& value);
+
+// The register window as the settings and account operations see it (registered like the
+// custom items view): the export file name the settings keep for it, and its account filter.
+class RegisterWindowView {
+public:
+    virtual ~RegisterWindowView() = default;
+    virtual QString export_file() const = 0;
+    virtual void set_export_file(const QString& name) = 0;
+    // Replaces the filter's entries and chooses entry `chosen` (-1: none).
+    virtual void set_account_filter(const QStringList& entries, int chosen) = 0;
+    // The chosen entry's text; empty when none is chosen.
+    virtual QString chosen_account_filter() const = 0;
+};
+void set_register_window_view(RegisterWindowView* view);
 
 void load_settings();
 void save_settings();

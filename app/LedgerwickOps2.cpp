@@ -131,7 +131,10 @@ void set_checks_sql(const QString& sql) {
 void open_database_at_start() {
     const QString path = database_file_path();
     if (!QFileInfo::exists(path)) {
-        show_app_message("Database", "Database file not found: " + path, 0);
+        // A missing data folder has been reported already, with how to make it; the register
+        // inside it is missing for the same reason.
+        if (!state().data_folder_missing)
+            show_app_message("Database", "Database file not found: " + path, 0);
         return;
     }
     const ISmartCursor wait = TSmartCursor::HourGlass();

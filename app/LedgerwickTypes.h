@@ -64,6 +64,10 @@ struct LedgerwickState {
     // The main window's status line, set when the main window is created.
     QPointer<QLabel> status_line;
 
+    // The data folder was missing at start-up and the user was told so: the settings file's
+    // own "File Not Found" messages stay away for this run.
+    bool data_folder_missing = false;
+
     bool first_activation = true;
     bool activated_once = false;
     bool loading = false;

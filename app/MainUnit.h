@@ -24,7 +24,8 @@ public:
 
     void FormCreate();
     void FormActivate();
-    void FormClose();
+    // Saves what changed when the window closes; the errors of the saves that failed.
+    QStringList FormClose();
     void TabControl1Change();
 
     // Accounts and settings
@@ -118,6 +119,9 @@ private:
     bool m_batch_running = false;
     // The printer the engine prints a run's pages on, found at its first printed page.
     QString m_batch_printer;
+
+    // Asks whether to close although saves failed (listed in `errors`).
+    bool close_without_saving(const QStringList& errors);
 };
 
 extern TMainForm* MainForm;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class IniFile;
+class QComboBox;
 
 // Runs the whole program in-process on a data folder made for one test: the user's
 // ~/Documents/Brambleton/Ledgerwick/ inside the test home.
@@ -29,5 +30,7 @@ QList<QStringList> register_rows(const QString& path = register_path());
 // Makes an empty register file from starter/register.sql.
 void make_register(const QString& path);
 QString read_file(const QString& name);
+// Opens a list box's list and chooses entry `index` with the keyboard, as a user does.
+void choose_from_list(QComboBox* combo, int index);
 
 } // namespace program_fixture
