@@ -1,6 +1,7 @@
 #include "DataUnit.h"
 
 #include "LedgerwickOps.h"
+#include "LedgerwickOps2.h"
 #include "LedgerwickTypes.h"
 #include "MainUnit.h"
 
@@ -12,14 +13,23 @@ TDataModule1* DataModule1 = nullptr;
 
 TDataModule1::TDataModule1(QObject* parent) : QObject(parent) {
     setObjectName("DataModule1");
+    SavedChecksQuery.set_sql(kChecksCreationSql);
+}
+
+TDataModule1::~TDataModule1() {
+    DataModuleDestroy();
+}
+
+void TDataModule1::DataModuleDestroy() {
+    FDConnection1.disconnect();
 }
 
 void TDataModule1::DataModuleCreate() {
     // The register list starts on the current month.
     const QDate today = QDate::currentDate();
     const QDate first(today.year(), today.month(), 1);
-    state().filter_start_date = first.toString("yyyy-MM-dd");
-    state().filter_end_date = first.addMonths(1).addDays(-1).toString("yyyy-MM-dd");
+    state().filter_start_date = format_date(register_date_kind, first, 0);
+    state().filter_end_date = format_date(register_date_kind, first.addMonths(1).addDays(-1), 0);
 }
 
 QStringList fixed_report_variables() {

@@ -2,6 +2,8 @@
 
 #include "LedgerwickOps.h"
 
+#include "sqlite/Sqlite.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -17,12 +19,18 @@ class TDataModule1 : public QObject {
     Q_OBJECT
 public:
     explicit TDataModule1(QObject* parent = nullptr);
+    ~TDataModule1() override;
     void DataModuleCreate();
+    void DataModuleDestroy();
 
     // Rebuilds the main window's report variable list: the program's own category and the
     // custom category.
     void make_template_variables();
     void make_custom_variables();
+
+    // The register: one connection and the one query every register operation runs through.
+    sqlite::Connection FDConnection1;
+    sqlite::Query SavedChecksQuery{FDConnection1};
 };
 
 extern TDataModule1* DataModule1;

@@ -1,6 +1,7 @@
 #include "LastUnit.h"
 
 #include "LedgerwickOps.h"
+#include "LedgerwickOps2.h"
 #include "LedgerwickTypes.h"
 #include "MainUnit.h"
 #include "ui_LastUnit.h"
@@ -21,4 +22,5 @@ void TLastForm::FormCreate() {
     load_settings();
     load_account(get_current_account());
     MainForm->AccountComboChange();
+    open_database_at_start();
 }

@@ -99,6 +99,10 @@ void TMainForm::wire_handlers() {
     connect(ui->Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(ui->CustomButton, &QPushButton::clicked, this, [this] { CustomButtonClick(); });
 
+    for (QCheckBox* box : {ui->UseSingleDatabaseCheckBox, ui->UseBatchDatabaseCheckBox})
+        connect(box, &QCheckBox::toggled, this, [this] { UseSingleDatabaseCheckBoxChange(); });
+    connect(ui->DatabaseButton, &QPushButton::clicked, this, [this] { DatabaseButtonClick(); });
+
     connect(ui->AddAccountButton, &QPushButton::clicked, this, [this] { AddAccountButtonClick(); });
     connect(ui->DeleteAccountButton, &QPushButton::clicked, this,
             [this] { DeleteAccountButtonClick(); });

@@ -50,6 +50,10 @@ public:
     void Button2Click();
     void CustomButtonClick();
 
+    // Check register
+    void UseSingleDatabaseCheckBoxChange();
+    void DatabaseButtonClick();
+
     void add_system_menu_items(const QString& options);
     void hook_main_window_proc();
     void main_window_proc(int command);

@@ -3,6 +3,9 @@
 #include "LedgerwickTypes.h"
 #include "MainUnit.h"
 #include "Program.h"
+#include "TestSupport.h"
+
+#include "sqlite/Sqlite.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,11 +23,25 @@ void remove_data_folder() {
     QDir(data_folder()).removeRecursively();
 }
 
+void make_register(const QString& path) {
+    QFile script(test_support::source_dir() + "/starter/register.sql");
+    QVERIFY(script.open(QIODevice::ReadOnly));
+    sqlite::Connection db;
+    db.set_database(path);
+    db.connect(true);
+    db.execute_script(QString::fromUtf8(script.readAll()));
+}
+
 void make_data_folder(const QMap<QString, QString>& files) {
     remove_data_folder();
     QDir().mkpath(data_folder());
+    // A data folder starts with the starter register unless the test says otherwise.
+    if (!files.contains("Ledgerwick.sqlite"))
+        make_register(register_path());
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         const QString path = data_folder() + it.key();
+        if (it.value() == "<none>")
+            continue;
         if (it.value() == "<dir>") {
             QDir().mkpath(path);
             continue;
@@ -48,6 +65,10 @@ void stop_program() {
     if (MainForm)
         MainForm->close();
     destroy_forms();
+}
+
+QString register_path() {
+    return data_folder() + "Ledgerwick.sqlite";
 }
 
 QString settings_path() {

@@ -11,7 +11,8 @@ namespace program_fixture {
 
 QString data_folder();
 // Empties the data folder and writes the given files (name relative to it -> content).
-// A content of "<dir>" makes a folder.
+// A content of "<dir>" makes a folder. The folder gets an empty register Ledgerwick.sqlite made
+// from starter/register.sql unless `files` names that file ("<none>": no register at all).
 void make_data_folder(const QMap<QString, QString>& files);
 // Removes the data folder altogether (the program then falls back to its own folder).
 void remove_data_folder();
@@ -20,6 +21,9 @@ void start_program();
 // Closes the main window (its close handler saves) and destroys the windows.
 void stop_program();
 QString settings_path();
+QString register_path();
+// Makes an empty register file from starter/register.sql.
+void make_register(const QString& path);
 QString read_file(const QString& name);
 
 } // namespace program_fixture

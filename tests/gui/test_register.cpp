@@ -1,0 +1,288 @@
+// The check register file as the whole program finds, opens, migrates and appends to it.
+#include "DataUnit.h"
+#include "ExportUnit3.h"
+#include "LedgerwickOps2.h"
+#include "LedgerwickTypes.h"
+#include "MainUnit.h"
+#include "MymessageFMX.h"
+#include "ProgramFixture.h"
+#include "TestSupport.h"
+#include "ui_MainUnit.h"
+
+#include "sqlite/Sqlite.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace program_fixture;
+
+namespace {
+
+const char* kSettings = "[Ledgerwick]\nLastAccount=Main\nLastTab=2\n"
+                        "[Main]\nName=Ann Smith\nAccountCheckNumber=1000\n";
+
+// Reads every row of a register file, oldest first, as "column=value" lists.
+QList<QStringList> register_rows(const QString& path) {
+    sqlite::Connection db;
+    db.set_database(path);
+    db.connect();
+    sqlite::Query q(db);
+    q.set_sql("SELECT * FROM Checks ORDER BY ID");
+    q.open();
+    QList<QStringList> rows;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList row;
+        for (const QString& name : q.field_names())
+            if (name != "ID")
+                row << name + "=" + q.field(name);
+        rows << row;
+    }
+    return rows;
+}
+
+QStringList box_titles() {
+    QStringList titles;
+    for (const ShownBox& box : BoxSeam::shown())
+        titles << box.title;
+    return titles;
+}
+
+// A register from before the Account column, with one old check.
+void make_old_register(const QString& path) {
+    sqlite::Connection db;
+    db.set_database(path);
+    db.connect(true);
+    db.execute_script("CREATE TABLE Checks (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, "
+                      "Amount TEXT, CheckDate TEXT, CheckNumber TEXT, Memo TEXT);"
+                      "INSERT INTO Checks (Name, Amount, CheckDate, CheckNumber, Memo) "
+                      "VALUES ('Old Payee', '10.00', '2024-01-05', '77', 'old');");
+}
+
+bool has_column(const QString& path, const QString& column) {
+    sqlite::Connection db;
+    db.set_database(path);
+    db.connect();
+    sqlite::Query q(db);
+    q.set_sql("SELECT * FROM Checks LIMIT 0");
+    q.open();
+    return q.has_field(column);
+}
+
+} // namespace
+
+class TestRegister : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        BoxSeam::clear();
+        BoxSeam::arm();
+    }
+    void cleanup() {
+        stop_program();
+        BoxSeam::disarm();
+    }
+
+    void file_path_data() {
+        QTest::addColumn<QString>("databasePath");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty: the data folder") << ""
+                                                << "/data/Ledgerwick.sqlite";
+        QTest::newRow("folder without delimiter") << "/srv/books"
+                                                  << "/srv/books/Ledgerwick.sqlite";
+        QTest::newRow("folder with delimiter") << "/srv/books/"
+                                               << "/srv/books/Ledgerwick.sqlite";
+    }
+    void file_path() {
+        QFETCH(QString, databasePath);
+        QFETCH(QString, expected);
+        QCOMPARE(register_file_path(databasePath, "/data/"), expected);
+    }
+
+    // The settings' DatabasePath, with or without its trailing "/", names the file used.
+    void database_path_setting_data() {
+        QTest::addColumn<bool>("trailingSlash");
+        QTest::newRow("without /") << false;
+        QTest::newRow("with /") << true;
+    }
+    void database_path_setting() {
+        QFETCH(bool, trailingSlash);
+        QTemporaryDir elsewhere;
+        const QString folder = elsewhere.path() + (trailingSlash ? "/" : "");
+        make_data_folder(
+            {{"Ledgerwick.ini", QString(kSettings).replace(
+                                    "LastTab=2\n", "LastTab=2\nDatabasePath=" + folder + "\n")},
+             {"Ledgerwick.sqlite", "<none>"}});
+        make_register(elsewhere.filePath("Ledgerwick.sqlite"));
+        start_program();
+        QVERIFY2(BoxSeam::shown().isEmpty(), qPrintable(box_titles().join(",")));
+        QCOMPARE(database_file_path(), elsewhere.filePath("Ledgerwick.sqlite"));
+        QVERIFY(DataModule1->FDConnection1.connected());
+        QCOMPARE(DataModule1->FDConnection1.database(), elsewhere.filePath("Ledgerwick.sqlite"));
+    }
+
+    void older_register_gains_the_account_column_once() {
+        make_data_folder({{"Ledgerwick.ini", kSettings}, {"Ledgerwick.sqlite", "<none>"}});
+        make_old_register(register_path());
+        start_program();
+        QVERIFY(has_column(register_path(), "Account"));
+        QCOMPARE(register_rows(register_path()),
+                 (QList<QStringList>{{"Name=Old Payee", "Amount=10.00", "CheckDate=2024-01-05",
+                                      "CheckNumber=77", "Memo=old", "Account="}}));
+        // The probe's text is the list text kept; the migration closed the query.
+        QCOMPARE(state().checks_sql, QString("SELECT * From checks WHERE id=1"));
+        QVERIFY(!DataModule1->SavedChecksQuery.active());
+        stop_program();
+
+        // The second start finds the column: no ALTER, the probe stays open.
+        start_program();
+        QVERIFY(DataModule1->SavedChecksQuery.active());
+        QCOMPARE(DataModule1->SavedChecksQuery.sql(), QString("SELECT * From checks WHERE id=1"));
+        QCOMPARE(register_rows(register_path()).size(), 1);
+    }
+
+    void start_up_adds_the_filter_indexes() {
+        make_data_folder({{"Ledgerwick.ini", kSettings}});
+        start_program();
+        sqlite::Connection db;
+        db.set_database(register_path());
+        db.connect();
+        sqlite::Query q(db);
+        q.set_sql("SELECT sql FROM sqlite_master WHERE type = 'index' ORDER BY name");
+        q.open();
+        QStringList indexes;
+        for (q.first(); !q.eof(); q.next())
+            indexes << q.field("sql");
+        QCOMPARE(indexes.size(), 2);
+        QVERIFY(indexes.join(" ").contains("(Account)"));
+        QVERIFY(indexes.join(" ").contains("(CheckDate)"));
+    }
+
+    void missing_register_at_start() {
+        make_data_folder({{"Ledgerwick.ini", kSettings}, {"Ledgerwick.sqlite", "<none>"}});
+        start_program();
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        const ShownBox& box = BoxSeam::shown()[0];
+        QCOMPARE(box.title, QString("Database"));
+        QCOMPARE(box.text, "Database file not found: " + register_path());
+        QCOMPARE(box.caption, QString("Ledgerwick"));
+        QVERIFY(!DataModule1->FDConnection1.connected());
+        QVERIFY(!QFile::exists(register_path()));
+    }
+
+    // Ticking a save box while the file is missing says so and leaves the box ticked.
+    void ticking_a_box_with_the_register_missing() {
+        make_data_folder({{"Ledgerwick.ini", kSettings}, {"Ledgerwick.sqlite", "<none>"}});
+        start_program();
+        BoxSeam::clear();
+        state().account_changed = false;
+        MainForm->ui->UseSingleDatabaseCheckBox->setChecked(true);
+        QCOMPARE(box_titles(), QStringList{"Database file not found"});
+        QCOMPARE(BoxSeam::shown()[0].text, register_path());
+        QCOMPARE(BoxSeam::shown()[0].caption, QApplication::applicationName());
+        QVERIFY(MainForm->ui->UseSingleDatabaseCheckBox->isChecked());
+        QVERIFY(!state().account_changed);
+    }
+
+    void ticking_a_box_with_the_register_in_place() {
+        make_data_folder({{"Ledgerwick.ini", kSettings}});
+        start_program();
+        state().account_changed = false;
+        MainForm->ui->UseBatchDatabaseCheckBox->setChecked(true);
+        QVERIFY(BoxSeam::shown().isEmpty());
+        QVERIFY(state().account_changed);
+        // Not while a printed check is being appended.
+        state().account_changed = false;
+        state().inserting_record = true;
+        MainForm->ui->UseBatchDatabaseCheckBox->setChecked(false);
+        state().inserting_record = false;
+        QVERIFY(!state().account_changed);
+    }
+
+    // A register file that is no database: the program starts, the status line names the file
+    // and both save boxes go off when the register is asked for.
+    void register_that_is_no_database() {
+        make_data_folder(
+            {{"Ledgerwick.ini", QString(kSettings) + "UseSingleDatabase=1\nUseBatchDatabase=1\n"},
+             {"Ledgerwick.sqlite", "Name,Amount\nnot a database\n"}});
+        start_program();
+        QCOMPARE(MainForm->ui->StatusLabel->text(),
+                 "Cannot Connect to Database " + register_path());
+        QVERIFY(!DataModule1->FDConnection1.connected());
+        MainForm->ui->StatusLabel->clear();
+        MainForm->ui->UseSingleDatabaseCheckBox->setChecked(true);
+        MainForm->ui->UseBatchDatabaseCheckBox->setChecked(true);
+        QCOMPARE(MainForm->ui->StatusLabel->text(),
+                 "Cannot Connect to Database " + register_path());
+        QVERIFY(!MainForm->ui->UseSingleDatabaseCheckBox->isChecked());
+        QVERIFY(!MainForm->ui->UseBatchDatabaseCheckBox->isChecked());
+        QVERIFY(!DataModule1->FDConnection1.connected());
+        QVERIFY(BoxSeam::shown().isEmpty());
+    }
+
+    void database_button() {
+        make_data_folder({{"Ledgerwick.ini", kSettings}});
+        start_program();
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            shown = ExportForm3->isVisible();
+            ExportForm3->reject();
+        });
+        MainForm->ui->DatabaseButton->click();
+        QVERIFY(shown);
+
+        QFile::remove(register_path());
+        shown = false;
+        QTimer::singleShot(0, [&shown] {
+            shown = ExportForm3->isVisible();
+            ExportForm3->reject();
+        });
+        MainForm->ui->DatabaseButton->click();
+        QVERIFY(!shown);
+        QCOMPARE(box_titles(), QStringList{"Database file not found"});
+    }
+
+    // Appending with the list open (start-up probe) and after its text changed (closed): the
+    // values reach the file exactly as given.
+    void append_contract_data() {
+        QTest::addColumn<bool>("listOpen");
+        QTest::newRow("list open") << true;
+        QTest::newRow("list closed") << false;
+    }
+    void append_contract() {
+        QFETCH(bool, listOpen);
+        make_data_folder({{"Ledgerwick.ini", kSettings}});
+        start_program();
+        if (!listOpen)
+            set_checks_sql(kChecksCreationSql);
+        QCOMPARE(DataModule1->SavedChecksQuery.active(), listOpen);
+        QVERIFY(open_database());
+        append_register_rows(
+            {{"O'Brien", "12.50", "2026-12-17", "1000", "Rent\r\nDecember", "Main"},
+             {"Robert'); DROP TABLE Checks;--", "1.00", "2026-12-18", "1001", "", "Main"}});
+        QVERIFY(!state().inserting_record);
+        QCOMPARE(register_rows(register_path()),
+                 (QList<QStringList>{{"Name=O'Brien", "Amount=12.50", "CheckDate=2026-12-17",
+                                      "CheckNumber=1000", "Memo=Rent\r\nDecember", "Account=Main"},
+                                     {"Name=Robert'); DROP TABLE Checks;--", "Amount=1.00",
+                                      "CheckDate=2026-12-18", "CheckNumber=1001",
+                                      "Memo=", "Account=Main"}}));
+    }
+
+    void data_module_dates_and_disconnect() {
+        make_data_folder({{"Ledgerwick.ini", kSettings}});
+        start_program();
+        const QDate today = QDate::currentDate();
+        QCOMPARE(state().filter_start_date,
+                 QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd"));
+        QCOMPARE(state().filter_end_date,
+                 QDate(today.year(), today.month(), today.daysInMonth()).toString("yyyy-MM-dd"));
+        QVERIFY(DataModule1->FDConnection1.connected());
+        DataModule1->DataModuleDestroy();
+        QVERIFY(!DataModule1->FDConnection1.connected());
+    }
+};
+
+LEDGERWICK_TEST_MAIN(TestRegister)
+#include "test_register.moc"
