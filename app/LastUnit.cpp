@@ -1,5 +1,6 @@
 #include "LastUnit.h"
 
+#include "ExportUnit3.h"
 #include "LedgerwickOps.h"
 #include "LedgerwickOps2.h"
 #include "LedgerwickTypes.h"
@@ -22,5 +23,8 @@ void TLastForm::FormCreate() {
     load_settings();
     load_account(get_current_account());
     MainForm->AccountComboChange();
+    ExportForm3->set_column_widths();
     open_database_at_start();
+    // The register list is filled before the register window is first shown.
+    ExportForm3->FilterButtonClick();
 }
