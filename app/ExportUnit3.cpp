@@ -66,6 +66,8 @@ void TExportForm3::setup_grid() {
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(25);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // The ID column is kept a few pixels wide: there, not shown.
+    view->horizontalHeader()->setMinimumSectionSize(0);
     view->setWordWrap(false);
     view->viewport()->installEventFilter(this);
     view->installEventFilter(this);
