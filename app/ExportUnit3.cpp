@@ -68,6 +68,8 @@ void TExportForm3::setup_grid() {
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // The ID column is kept a few pixels wide: there, not shown.
     view->horizontalHeader()->setMinimumSectionSize(0);
+    // Narrow columns keep the start of their header, which says what the column is.
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view->setWordWrap(false);
     view->viewport()->installEventFilter(this);
     view->installEventFilter(this);
