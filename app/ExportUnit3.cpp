@@ -27,6 +27,14 @@ sqlite::Query& checks_query() {
     return DataModule1->SavedChecksQuery;
 }
 
+// The register query takes a statement's text (which closes it) and its values.
+void give_statement(const RegisterStatement& statement) {
+    sqlite::Query& query = checks_query();
+    query.set_sql(statement.sql);
+    for (auto it = statement.values.cbegin(); it != statement.values.cend(); ++it)
+        query.bind(it.key(), it.value());
+}
+
 // The register columns read into the grid's columns, by index.
 const std::array<QString, register_grid_column_count> kGridFields{
     QStringLiteral("checknumber"), QStringLiteral("checkdate"), QStringLiteral("name"),
@@ -181,9 +189,7 @@ void TExportForm3::set_dates(int Kind) {
 
 void TExportForm3::set_list_statement(const RegisterStatement& statement) {
     set_checks_sql(statement.sql);
-    sqlite::Query& query = checks_query();
-    for (auto it = statement.values.cbegin(); it != statement.values.cend(); ++it)
-        query.bind(it.key(), it.value());
+    give_statement(statement);
     m_list_values = statement.values;
 }
 
@@ -193,11 +199,8 @@ void TExportForm3::restore_list_statement() {
 
 void TExportForm3::run_change(const RegisterStatement& statement) {
     // The list's text stays in checks_sql for restore_list_statement().
-    sqlite::Query& query = checks_query();
-    query.set_sql(statement.sql);
-    for (auto it = statement.values.cbegin(); it != statement.values.cend(); ++it)
-        query.bind(it.key(), it.value());
-    query.exec();
+    give_statement(statement);
+    checks_query().exec();
 }
 
 void TExportForm3::load_check_grid(qint64 ReturnId) {
@@ -291,14 +294,7 @@ void TExportForm3::edit_memo(int ARow) {
     QStringList lines;
     if (input_memo_box("Memo", text, lines, styleSheet()) != mrSave)
         return;
-    const QString memo = memo_from_lines(lines);
-    const std::optional<qint64> id = register_id(m_grid->cell(IdCol, ARow));
-    if (!id)
-        return;
-    run_change(*update_cell_statement(MemoCol, memo, *id));
-    restore_list_statement();
-    m_grid->set_cell(MemoCol, ARow, memo);
-    load_check_grid(*id);
+    store_cell(MemoCol, ARow, memo_from_lines(lines));
 }
 
 void TExportForm3::edit_line(int ACol, int ARow) {
@@ -306,6 +302,10 @@ void TExportForm3::edit_line(int ACol, int ARow) {
     if (input_line_box(m_grid->cell(ACol, 0), m_grid->cell(ACol, ARow), value, styleSheet()) !=
         mrSave)
         return;
+    store_cell(ACol, ARow, value);
+}
+
+void TExportForm3::store_cell(int ACol, int ARow, const QString& value) {
     const std::optional<qint64> id = register_id(m_grid->cell(IdCol, ARow));
     if (!id)
         return;

@@ -199,6 +199,9 @@ private:
     void select_current_record();
     void edit_memo(int ARow);
     void edit_line(int ACol, int ARow);
+    // Stores a cell's new text in the register row of the cell's ID and reloads the list on
+    // that row; nothing happens when the ID cell does not name a row.
+    void store_cell(int ACol, int ARow, const QString& value);
 
     RegisterGridModel* m_grid = nullptr;
     QVariantHash m_list_values;

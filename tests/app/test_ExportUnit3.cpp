@@ -16,44 +16,6 @@ Q_DECLARE_METATYPE(RegisterStatement)
 
 namespace {
 
-// Reads CSV text as RFC 4180 says: fields separated by ",", a field in double quotes may hold
-// commas, line breaks and doubled double quotes; records end with CR LF.
-QList<QStringList> read_csv(const QString& text) {
-    QList<QStringList> records;
-    QStringList record;
-    QString field;
-    bool quoted = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            record << field;
-            field.clear();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            record << field;
-            records << record;
-            record.clear();
-            field.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    if (!field.isEmpty() || !record.isEmpty())
-        records << (record << field);
-    return records;
-}
-
 RegisterGridModel::Row grid_row(const QString& number, const QString& date, const QString& name,
                                 const QString& amount, const QString& memo,
                                 const QString& account = {}, const QString& id = "1") {
@@ -86,12 +48,16 @@ class TestExportUnit3 : public QObject {
     QTemporaryDir m_dir;
     sqlite::Connection m_db;
 
-    // The newest-first check numbers a statement lists from the fixture register.
-    QStringList listed(const RegisterStatement& statement) {
-        sqlite::Query q(m_db);
+    static void give(sqlite::Query& q, const RegisterStatement& statement) {
         q.set_sql(statement.sql);
         for (auto it = statement.values.cbegin(); it != statement.values.cend(); ++it)
             q.bind(it.key(), it.value());
+    }
+
+    // The newest-first check numbers a statement lists from the fixture register.
+    QStringList listed(const RegisterStatement& statement) {
+        sqlite::Query q(m_db);
+        give(q, statement);
         q.open();
         QStringList numbers;
         for (q.first(); !q.eof(); q.next())
@@ -109,9 +75,7 @@ class TestExportUnit3 : public QObject {
 
     void run(const RegisterStatement& statement) {
         sqlite::Query q(m_db);
-        q.set_sql(statement.sql);
-        for (auto it = statement.values.cbegin(); it != statement.values.cend(); ++it)
-            q.bind(it.key(), it.value());
+        give(q, statement);
         q.exec();
     }
 
@@ -320,7 +284,7 @@ private slots:
         const QByteArray bytes = out.data();
         QVERIFY(bytes.startsWith("Name,Amount,Date,Memo,CheckNo\r\n"));
         QVERIFY(bytes.endsWith("\r\n"));
-        const QList<QStringList> records = read_csv(QString::fromUtf8(bytes));
+        const QList<QStringList> records = test_support::read_csv(QString::fromUtf8(bytes));
         const QString march5 = dateFormat == 1   ? "05-03-2025"
                                : dateFormat == 2 ? "03-05-2025"
                                                  : "2025-03-05";
@@ -345,7 +309,7 @@ private slots:
         } catch (const LedgerwickError& e) {
             QVERIFY2(e.message().contains("03/15/2025"), qPrintable(e.message()));
         }
-        QCOMPARE(read_csv(QString::fromUtf8(out.data())).size(), 2);
+        QCOMPARE(test_support::read_csv(QString::fromUtf8(out.data())).size(), 2);
     }
 
     void csv_write_refused() {

@@ -152,41 +152,6 @@ void refresh(QRadioButton* radio) {
     QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
 }
 
-// Reads CSV text as RFC 4180 says (quoted fields may hold commas, line breaks and doubled
-// quotes; records end with CR LF).
-QList<QStringList> read_csv(const QString& text) {
-    QList<QStringList> records;
-    QStringList record;
-    QString field;
-    bool quoted = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            record << field;
-            field.clear();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            records << (record << field);
-            record.clear();
-            field.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    return records;
-}
-
 } // namespace
 
 class TestRegisterWindow : public QObject {
@@ -572,7 +537,7 @@ private slots:
         QVERIFY(BoxSeam::shown().isEmpty());
         const QByteArray bytes = read_file("checks.csv").toUtf8();
         QVERIFY(bytes.startsWith("Name,Amount,Date,Memo,CheckNo\r\n"));
-        QCOMPARE(read_csv(QString::fromUtf8(bytes)),
+        QCOMPARE(test_support::read_csv(QString::fromUtf8(bytes)),
                  (QList<QStringList>{
                      {"Name", "Amount", "Date", "Memo", "CheckNo"},
                      {"Say \"Hi\", Inc.", "10.00", "15-01-2025", "line one\r\nline two", "1009"},
@@ -589,7 +554,7 @@ private slots:
         double_click_cell(NameCol, grid_row_of("1001"));
         FileDialogSeam::push("edited.csv");
         QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
-        const QList<QStringList> records = read_csv(read_file("edited.csv"));
+        const QList<QStringList> records = test_support::read_csv(read_file("edited.csv"));
         QCOMPARE(records.size(), 6);
         QCOMPARE(records.last()[0], QString::fromUtf8("Zoë \"Z\" Müller"));
     }
@@ -620,7 +585,7 @@ private slots:
         QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
         QVERIFY(QFile::exists(data_folder() + "march.csv"));
         QVERIFY(!QFile::exists(data_folder() + "march"));
-        QCOMPARE(read_csv(read_file("march.csv")).size(), 6);
+        QCOMPARE(test_support::read_csv(read_file("march.csv")).size(), 6);
     }
 
     void export_replaces_after_the_question_data() {
@@ -638,7 +603,7 @@ private slots:
         QCOMPARE(FileDialogSeam::shown()[0].questions.size(), 1);
         QVERIFY(FileDialogSeam::shown()[0].questions[0].contains("old.csv"));
         if (replace)
-            QCOMPARE(read_csv(read_file("old.csv")).size(), 6);
+            QCOMPARE(test_support::read_csv(read_file("old.csv")).size(), 6);
         else
             QCOMPARE(read_file("old.csv"), QString("old contents\r\n"));
     }
