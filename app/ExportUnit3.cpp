@@ -43,7 +43,8 @@ const std::array<QString, register_grid_column_count> kGridFields{
 
 } // namespace
 
-TExportForm3::TExportForm3(QWidget* parent) : QDialog(parent), ui(new Ui::TExportForm3) {
+TExportForm3::TExportForm3(QWidget* parent)
+    : QDialog(parent), ui(new Ui::TExportForm3), m_list_statement{kChecksCreationSql, {}} {
     ui->setupUi(this);
     setObjectName("ExportForm3");
     set_fixed_dialog_frame(this);
@@ -190,15 +191,15 @@ void TExportForm3::set_dates(int Kind) {
 void TExportForm3::set_list_statement(const RegisterStatement& statement) {
     set_checks_sql(statement.sql);
     give_statement(statement);
-    m_list_values = statement.values;
+    m_list_statement = statement;
 }
 
 void TExportForm3::restore_list_statement() {
-    set_list_statement({state().checks_sql, m_list_values});
+    set_list_statement(m_list_statement);
 }
 
 void TExportForm3::run_change(const RegisterStatement& statement) {
-    // The list's text stays in checks_sql for restore_list_statement().
+    // The list's statement stays remembered for restore_list_statement().
     give_statement(statement);
     checks_query().exec();
 }

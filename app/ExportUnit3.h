@@ -190,9 +190,11 @@ protected:
 
 private:
     void setup_grid();
-    // The list's statement becomes the register query's text and values, remembered so that the
-    // list can be restored after an update.
+    // The list's statement becomes the register query's text (and checks_sql) and values,
+    // remembered so that the list can be restored after an update.
     void set_list_statement(const RegisterStatement& statement);
+    // Gives the query the list's statement again: the last one set, or the list the query was
+    // made with when the register opened only after start-up and no list was set since.
     void restore_list_statement();
     // Runs one statement that changes the register; the list's statement must be restored after.
     void run_change(const RegisterStatement& statement);
@@ -204,7 +206,7 @@ private:
     void store_cell(int ACol, int ARow, const QString& value);
 
     RegisterGridModel* m_grid = nullptr;
-    QVariantHash m_list_values;
+    RegisterStatement m_list_statement;
 };
 
 extern TExportForm3* ExportForm3;

@@ -4,6 +4,7 @@
 #include "ExportUnit3.h"
 #include "IOerror.h"
 #include "LedgerwickOps.h"
+#include "LedgerwickOps2.h"
 #include "LedgerwickTypes.h"
 #include "MainUnit.h"
 #include "MyFileOpsFMX.h"
@@ -358,6 +359,28 @@ private slots:
             // The row left the Main list it was edited in.
             QCOMPARE(grid_row_of("1003"), 0);
         }
+    }
+
+    // A register put in place after start-up lists the newest 30 when the window first shows,
+    // and an edit there restores that list.
+    void register_that_appears_after_start_up() {
+        make_data_folder({{"Ledgerwick.ini", kSettings}, {"Ledgerwick.sqlite", "<none>"}});
+        start_program();
+        QCOMPARE(box_titles(), (QStringList{"Database", "Database file not found"}));
+        make_register(register_path());
+        add_checks(register_path(), kChecks);
+        BoxSeam::clear();
+        QVERIFY(open_database());
+        ExportForm3->show();
+        ExportForm3->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ExportForm3));
+        QCOMPARE(listed().size(), 10);
+        BoxSeam::push(BoxAnswer{mrSave, QString("Renamed"), false});
+        double_click_cell(NameCol, grid_row_of("1005"));
+        QCOMPARE(stored(6, "Name"), QString("Renamed"));
+        QCOMPARE(listed().size(), 10);
+        QCOMPARE(grid().cell(NameCol, grid_row_of("1005")), QString("Renamed"));
+        QVERIFY(m_reports.isEmpty());
     }
 
     void cancelled_edit_changes_nothing() {
