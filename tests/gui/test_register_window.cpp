@@ -148,6 +148,14 @@ void choose_account(const QString& account) {
         select_combo_item(combo, account);
 }
 
+// Runs a handler from the event loop, as the event of a click does, so that an error it lets
+// escape reaches the crash reporter. (An error thrown through the toolkit's own mouse handling
+// would leave the toolkit's event data behind.)
+void run_from_event_loop(void (TExportForm3::*handler)()) {
+    QMetaObject::invokeMethod(
+        ExportForm3, [handler] { (ExportForm3->*handler)(); }, Qt::QueuedConnection);
+}
+
 void refresh(QRadioButton* radio) {
     radio->setChecked(true);
     QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
@@ -534,8 +542,8 @@ private slots:
                               "BEGIN SELECT RAISE(ABORT, 'row 1003 is kept'); END;");
         }
         BoxSeam::push(mrYes);
-        QTest::mouseClick(ExportForm3->ui->DeleteButton, Qt::LeftButton);
-        QCOMPARE(m_reports.size(), 1);
+        run_from_event_loop(&TExportForm3::DeleteButtonClick);
+        QTRY_COMPARE(m_reports.size(), 1);
         QVERIFY2(m_reports[0].contains("row 1003 is kept"), qPrintable(m_reports[0]));
         QCOMPARE(register_rows().size(), 10);
         QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
@@ -640,8 +648,8 @@ private slots:
         QCOMPARE(stored(6, "CheckDate"), QString("03/15/2025"));
         make_file_in_data_folder("out.csv", "kept\r\n");
         FileDialogSeam::push("out.csv");
-        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
-        QCOMPARE(m_reports.size(), 1);
+        run_from_event_loop(&TExportForm3::ExportButtonClick);
+        QTRY_COMPARE(m_reports.size(), 1);
         QVERIFY2(m_reports[0].contains("03/15/2025"), qPrintable(m_reports[0]));
         QCOMPARE(read_file("out.csv"), QString("kept\r\n"));
         QCOMPARE(QDir(data_folder()).entryList({"out.csv*"}), QStringList{"out.csv"});
