@@ -32,10 +32,11 @@ private:
     std::array<batch_row, 4> m_rows;
 };
 
-// The shift state of a mouse-button release on the register grid.
+// The shift state of a mouse-button release on the register grid: the keys held and every
+// button that was down, the released one included.
 struct ShiftState {
     Qt::KeyboardModifiers modifiers;
-    Qt::MouseButton button = Qt::NoButton;
+    Qt::MouseButtons buttons;
 };
 
 // Number format used to read and write amounts; only the decimal separator is ever set.
