@@ -215,8 +215,8 @@ template <typename F> bool for_each_property(const QByteArray& data, F&& f) {
     return r.ok;
 }
 
-// Decodes an image file, refusing one whose pixels would pass the image reader's allocation
-// limit: `problem` then says so instead of the picture silently coming out empty.
+// Decodes an image file. One whose pixels pass the image reader's allocation limit comes out
+// empty: `problem` then says that it is too large, rather than the picture silently missing.
 QImage load_image(QByteArrayView data, QString* problem) {
     const QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
     QBuffer buffer;
@@ -224,19 +224,17 @@ QImage load_image(QByteArrayView data, QString* problem) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    const double limit = double(QImageReader::allocationLimit()) * 1024 * 1024;
-    if (size.isValid() && limit > 0 && double(size.width()) * size.height() * 4 > limit) {
-        if (problem)
-            *problem = QStringLiteral("is too large to draw (%1 x %2 pixels)")
-                           .arg(size.width())
-                           .arg(size.height());
-        return {};
-    }
     QImage img = reader.read();
-    // The buffer's bytes belong to the caller: the image must not point into them.
-    if (!img.isNull())
-        img.detach();
-    return img;
+    if (!img.isNull()) {
+        img.detach(); // the buffer's bytes belong to the caller
+        return img;
+    }
+    const double limit = double(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (problem && size.isValid() && limit > 0 && double(size.width()) * size.height() * 4 > limit)
+        *problem = QStringLiteral("is too large to draw (%1 x %2 pixels)")
+                       .arg(size.width())
+                       .arg(size.height());
+    return {};
 }
 
 // A plausible start of an image file at `at`, judged from its header without decoding.
