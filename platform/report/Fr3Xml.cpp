@@ -165,6 +165,7 @@ public:
                 if (!read_tag(node, self_closing))
                     return fail(doc, "damaged element near offset " + QString::number(pos));
                 node.raw_tag = s.mid(tag_start, pos - tag_start);
+                node.raw_self_closing = self_closing;
                 node.raw_attribute_count = int(node.attributes.size());
                 node.raw_lead = blanks;
                 XmlNode* placed;
@@ -256,6 +257,7 @@ private:
             }
             XmlAttribute a;
             a.name = decode_lenient(s.mid(ns, pos - ns));
+            a.raw_name_size = int(pos - ns);
             qsizetype value_at = pos, value_end = pos;
             skip_spaces();
             if (pos < s.size() && s[pos] == '=') {
@@ -410,7 +412,7 @@ private:
     // Writes the start tag; true when it closed the element as well.
     static bool start_tag(QByteArray& out, const XmlNode& n, bool empty) {
         if (raw_tag_is_current(n)) {
-            const bool raw_self_closing = n.raw_tag.endsWith("/>");
+            const bool raw_self_closing = n.raw_self_closing;
             if (empty || !raw_self_closing) {
                 out += n.raw_tag;
                 return raw_self_closing;
@@ -425,7 +427,10 @@ private:
         out += '<' + raw_name(n);
         for (const XmlAttribute& a : n.attributes) {
             out += ' ';
-            if (a.raw_is_current()) {
+            // An unquoted value as read would run into what this tag writes after it.
+            const bool ends_cleanly =
+                a.raw.endsWith('"') || a.raw.endsWith('\'') || a.raw.size() == a.raw_name_size;
+            if (ends_cleanly && a.raw_is_current()) {
                 out += a.raw;
                 continue;
             }
@@ -443,7 +448,7 @@ private:
 } // namespace
 
 bool XmlAttribute::raw_is_current() const {
-    if (raw.isEmpty() || !raw.startsWith(name.toUtf8()))
+    if (raw.isEmpty() || decode_lenient(raw.left(raw_name_size)) != name)
         return false;
     return decode_value(raw.mid(raw_value_at, raw_value_size)) == value;
 }

@@ -25,6 +25,7 @@ struct XmlAttribute {
     // As read: the whole `name="value"` and where the value's bytes sit in it. Empty for an
     // attribute made by code.
     QByteArray raw;
+    int raw_name_size = 0;
     int raw_value_at = 0;
     int raw_value_size = 0;
 
@@ -42,6 +43,7 @@ struct XmlNode {
     // the blanks before the element and before its closing tag, the character data and the
     // closing tag. Empty for an element made by code.
     QByteArray raw_tag;
+    bool raw_self_closing = false; // the start tag closed the element ("/>")
     int raw_attribute_count = 0;
     QByteArray raw_lead;
     QByteArray raw_tail;

@@ -9,6 +9,7 @@
 #include "report/ReportTemplate.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -83,6 +84,36 @@ void render_all(const Report& r) {
 class TestTemplateFiles : public QObject {
     Q_OBJECT
 private slots:
+    void every_fixture_saves_and_reloads_the_same_data() {
+        QTest::addColumn<QString>("file");
+        const QDir folder(test_support::source_dir() + "/tests/fixtures/report");
+        for (const QString& name : folder.entryList({"*.fr3"}, QDir::Files, QDir::Name))
+            QTest::newRow(qPrintable(name)) << folder.filePath(name);
+    }
+
+    void every_fixture_saves_and_reloads_the_same() {
+        QFETCH(QString, file);
+        Report r;
+        if (!r.load_from_file(file))
+            return; // the damaged ones have tests of their own
+        QTemporaryDir dir;
+        QVERIFY(r.save_to_file(dir.filePath("once.fr3")));
+        Report back;
+        QVERIFY2(back.load_from_file(dir.filePath("once.fr3")), qPrintable(back.error_text()));
+        QCOMPARE(variable_list(back), variable_list(r));
+        const auto& a = r.report_template()->objects;
+        const auto& b = back.report_template()->objects;
+        QCOMPARE(b.size(), a.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            QCOMPARE(b[i].name, a[i].name);
+            QCOMPARE(b[i].class_name, a[i].class_name);
+            QCOMPARE(b[i].text, a[i].text);
+            QCOMPARE(b[i].page_rect, a[i].page_rect);
+        }
+        QVERIFY(back.save_to_file(dir.filePath("twice.fr3")));
+        QCOMPARE(file_bytes(dir.filePath("twice.fr3")), file_bytes(dir.filePath("once.fr3")));
+    }
+
     void old_variable_lists_read_item_by_item() {
         Report r;
         QVERIFY2(r.load_from_file(fixture("old_variables.fr3")), qPrintable(r.error_text()));
