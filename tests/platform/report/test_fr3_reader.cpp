@@ -60,11 +60,7 @@ QByteArray picture_object(const QByteArray& propdata) {
 }
 
 QString write_temp(QTemporaryDir& dir, const QByteArray& bytes, const QString& name = "t.fr3") {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
+    return test_support::write_file(dir.path(), name, bytes);
 }
 
 QString fixture(const QString& name) {

@@ -29,11 +29,7 @@ QByteArray file_bytes(const QString& path) {
 }
 
 QString write_temp(QTemporaryDir& dir, const QByteArray& bytes, const QString& name = "t.fr3") {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
+    return test_support::write_file(dir.path(), name, bytes);
 }
 
 QStringList variable_list(const Report& r) {
