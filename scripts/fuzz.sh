@@ -56,6 +56,6 @@ done
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "Fuzzing found faults in: ${failed[*]} (inputs in $build/fuzz-artifacts)"
-    exit 1
 fi
-echo "Fuzzing: ${#targets[@]} targets ran clean"
+echo "fuzz: $((${#targets[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
+[ ${#failed[@]} -eq 0 ]
