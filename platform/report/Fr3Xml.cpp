@@ -148,9 +148,10 @@ public:
                 // Close up to the matching element; a stray closing tag is ignored.
                 for (qsizetype k = qsizetype(stack.size()) - 1; k >= 0; --k)
                     if (stack[k]->name == name) {
+                        // Elements this closes on the way stay without closing bytes and
+                        // blanks of their own: a save closes them directly.
                         stack[k]->raw_close = close;
-                        if (k == qsizetype(stack.size()) - 1)
-                            stack[k]->raw_tail = blanks;
+                        stack[k]->raw_tail = blanks;
                         stack.resize(k);
                         break;
                     }
@@ -379,7 +380,7 @@ public:
             node(out, c);
         }
         if (!n.children.empty())
-            out += !n.raw_close.isEmpty() ? n.raw_tail : m_nl;
+            out += from_file ? n.raw_tail : m_nl;
         out += !n.raw_close.isEmpty() ? n.raw_close : "</" + raw_name(n) + '>';
     }
 
