@@ -327,7 +327,7 @@ void Query::open() {
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
             row << column_text(statement.get(), c);
-        rows << row;
+        rows.emplaceBack(std::move(row));
     }
     if (rc != SQLITE_DONE)
         m_connection->raise(m_sql);
@@ -398,6 +398,15 @@ QString Query::field(const QString& name) const {
     if (eof())
         throw Error(QStringLiteral("No current record"));
     return m_rows[m_current][c];
+}
+
+QString Query::field_at(int index) const {
+    if (index < 0 || index >= m_columns.size())
+        throw Error(QStringLiteral("Field ") + QString::number(index) +
+                    QStringLiteral(" not found"));
+    if (eof())
+        throw Error(QStringLiteral("No current record"));
+    return m_rows[m_current][index];
 }
 
 bool Query::locate(const QString& field, qint64 value) {
