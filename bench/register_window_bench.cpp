@@ -4,7 +4,8 @@
 // then opens it as it does at start-up (which adds the list's indexes). Timed, each against the
 // tool:
 //   - "This Month" for one account and "Last 30" for one account: the window's own Refresh
-//     (the filter's statement through the register query, the rows into the grid model);
+//     (the filter's statement through the register query, the rows into the grid model), each
+//     replacing the long list of the run before; "This Month" once more replacing a short one;
 //   - the CSV export of the last year's checks (about 100,000): Refresh listing them, then the
 //     window's export writer; the tool runs the same SELECT with `-csv` into a file;
 //   - the window listing those rows: Refresh, scrolling the grid to the end and back, and the
@@ -219,6 +220,7 @@ int main(int argc, char** argv) {
     const QString cli_out = home.filePath("cli.csv"), program_out = home.filePath("program.csv");
 
     Pair this_month, last_30, export_list, export_all;
+    std::vector<double> month_again;
     std::vector<double> export_write;
     int month_rows = 0, last_rows = 0, year_rows = 0, cli_month = 0, cli_last = 0, cli_year = 0;
     for (int rep = 0; rep < reps; ++rep) {
@@ -229,6 +231,8 @@ int main(int argc, char** argv) {
             select_combo_item(ui->ExportAccountsComboBox, account);
             this_month.program.push_back(time_ms([] { ExportForm3->FilterButtonClick(); }));
             month_rows = ExportForm3->grid()->row_count() - 1;
+            // Once more, now that the list it replaces is the short one.
+            month_again.push_back(time_ms([] { ExportForm3->FilterButtonClick(); }));
         };
         const auto cli_month_run = [&] {
             this_month.cli.push_back(
@@ -287,6 +291,8 @@ int main(int argc, char** argv) {
     std::printf("%-34s %9s %11s %9s %7s\n", "", "rows", "program ms", "sqlite3", "ratio");
     this_month.print("\"This Month\", one account",
                      QString("%1/%2").arg(month_rows).arg(cli_month));
+    std::printf("  the same Refresh again, replacing the short list: %.1f ms (ratio %.2f)\n",
+                median(month_again), median(month_again) / median(this_month.cli));
     last_30.print("\"Last 30\", one account", QString("%1/%2").arg(last_rows).arg(cli_last));
     export_all.print("CSV export (list + write)", QString("%1/%2").arg(year_rows).arg(cli_year));
     std::printf("  of which listing %.1f ms, writing %.1f ms; files %lld and %lld KiB\n",
