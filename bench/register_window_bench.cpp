@@ -25,39 +25,43 @@
 #include "report/AllocatorTuning.h"
 #include "sqlite/Sqlite.h"
 
+#include "BenchSupport.h"
 #include <QAbstractEventDispatcher>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
 
+using bench::median;
+
 constexpr int kAccounts = 20;
 constexpr int kYears = 10;
 
+// The processor time (user and system) of the last time_ms() or cli_ms(), in ms: steadier than
+// wall time on a busy machine.
+double g_cpu_ms = 0;
+
 double time_ms(const std::function<void()>& work) {
+    const double cpu = bench::cpu_seconds();
     QElapsedTimer timer;
     timer.start();
     work();
     QApplication::processEvents();
+    g_cpu_ms = (bench::cpu_seconds() - cpu) * 1000;
     return timer.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 QString account_name(int k) {
@@ -110,19 +114,33 @@ double cli_ms(const QString& db, const QString& sql, const QList<QPair<QString, 
     for (const auto& [name, value] : values)
         script += ".parameter set :" + name.toUtf8() + " \"'" + value.toUtf8() + "'\"\n";
     script += sql.toUtf8() + ";\n";
-    QProcess p;
-    p.setStandardOutputFile(out);
+    const QByteArray input = (out + ".sql").toLocal8Bit(), output = out.toLocal8Bit(),
+                     file = db.toLocal8Bit();
+    QFile sql_file(out + ".sql");
+    sql_file.open(QIODevice::WriteOnly);
+    sql_file.write(script);
+    sql_file.close();
+    // Started and waited for by hand: the wait gives the tool's own processor time.
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, input.constData(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, output.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    char* const argv[] = {const_cast<char*>("sqlite3"), const_cast<char*>("-csv"),
+                          const_cast<char*>("-header"), const_cast<char*>(file.constData()),
+                          nullptr};
     QElapsedTimer timer;
     timer.start();
-    p.start(QStringLiteral("sqlite3"), {"-csv", "-header", db});
-    p.write(script);
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
+    pid_t pid = 0;
+    int status = 0;
+    rusage usage{};
+    if (posix_spawnp(&pid, "sqlite3", &files, nullptr, argv, environ) != 0 ||
+        wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::fprintf(stderr, "sqlite3 failed on: %s\n", script.constData());
     const double ms = timer.nsecsElapsed() / 1e6;
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 ||
-        p.error() != QProcess::UnknownError)
-        std::fprintf(stderr, "sqlite3 failed: %s %s\n", qPrintable(p.errorString()),
-                     p.readAllStandardError().constData());
+    posix_spawn_file_actions_destroy(&files);
+    g_cpu_ms = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
     return ms;
 }
 
@@ -162,11 +180,21 @@ double longest_stall_ms(const std::function<void()>& work) {
     return longest / 1e6;
 }
 
+// Wall and processor times of the program's and the tool's runs.
 struct Pair {
-    std::vector<double> program, cli;
+    std::vector<double> program, cli, program_cpu, cli_cpu;
+    void add_program(double ms, double cpu_ms) {
+        program.push_back(ms);
+        program_cpu.push_back(cpu_ms);
+    }
+    void add_cli(double ms) {
+        cli.push_back(ms);
+        cli_cpu.push_back(g_cpu_ms);
+    }
     void print(const char* label, const QString& rows) const {
         const double p = median(program), c = median(cli);
-        std::printf("%-34s %9s %11.1f %9.1f %7.2f\n", label, qPrintable(rows), p, c, p / c);
+        std::printf("%-34s %11s %10.1f %9.1f %7.2f %9.2f\n", label, qPrintable(rows), p, c, p / c,
+                    median(program_cpu) / median(cli_cpu));
     }
 };
 
@@ -219,7 +247,8 @@ int main(int argc, char** argv) {
     const auto iso = [](const QDate& d) { return d.toString(Qt::ISODate); };
     const QString cli_out = home.filePath("cli.csv"), program_out = home.filePath("program.csv");
 
-    Pair this_month, last_30, export_list, export_all;
+    Pair this_month, last_30, export_all;
+    std::vector<double> export_list;
     std::vector<double> month_again;
     std::vector<double> export_write;
     int month_rows = 0, last_rows = 0, year_rows = 0, cli_month = 0, cli_last = 0, cli_year = 0;
@@ -229,13 +258,14 @@ int main(int argc, char** argv) {
         const auto program_month = [&] {
             ui->ThisMonthRadio->setChecked(true);
             select_combo_item(ui->ExportAccountsComboBox, account);
-            this_month.program.push_back(time_ms([] { ExportForm3->FilterButtonClick(); }));
+            const double ms = time_ms([] { ExportForm3->FilterButtonClick(); });
+            this_month.add_program(ms, g_cpu_ms);
             month_rows = ExportForm3->grid()->row_count() - 1;
             // Once more, now that the list it replaces is the short one.
             month_again.push_back(time_ms([] { ExportForm3->FilterButtonClick(); }));
         };
         const auto cli_month_run = [&] {
-            this_month.cli.push_back(
+            this_month.add_cli(
                 cli_ms(db, m.sql,
                        {{"start", iso(month.start)}, {"end", iso(month.end)}, {"account", account}},
                        cli_out));
@@ -246,12 +276,13 @@ int main(int argc, char** argv) {
         const auto program_last = [&] {
             ui->Last30Radio->setChecked(true);
             select_combo_item(ui->ExportAccountsComboBox, account);
-            last_30.program.push_back(time_ms([] { ExportForm3->FilterButtonClick(); }));
+            const double ms = time_ms([] { ExportForm3->FilterButtonClick(); });
+            last_30.add_program(ms, g_cpu_ms);
             last_rows = ExportForm3->grid()->row_count() - 1;
         };
         const auto cli_last_run = [&] {
-            last_30.cli.push_back(cli_ms(db, QString(l.sql).replace(":count", "30"),
-                                         {{"account", account}}, cli_out));
+            last_30.add_cli(cli_ms(db, QString(l.sql).replace(":count", "30"),
+                                   {{"account", account}}, cli_out));
             cli_last = lines_in(cli_out) - 1;
         };
         // The export of the last year's checks of every account: list them, write the file.
@@ -264,18 +295,18 @@ int main(int argc, char** argv) {
             ui->DateEdit2->setDate(today);
             select_combo_item(ui->ExportAccountsComboBox, "All");
             const double list = time_ms([] { ExportForm3->FilterButtonClick(); });
+            const double list_cpu = g_cpu_ms;
             year_rows = ExportForm3->grid()->row_count() - 1;
             const double write =
                 time_ms([&] { export_grid_to_csv(*ExportForm3->grid(), program_out); });
-            export_list.program.push_back(list);
+            export_list.push_back(list);
             export_write.push_back(write);
-            export_all.program.push_back(list + write);
+            export_all.add_program(list + write, list_cpu + g_cpu_ms);
         };
         const auto cli_export = [&] {
             const double ms =
                 cli_ms(db, export_sql, {{"start", iso(year_start)}, {"end", iso(today)}}, cli_out);
-            export_all.cli.push_back(ms);
-            export_list.cli.push_back(ms);
+            export_all.add_cli(ms);
             cli_year = lines_in(cli_out) - 1;
         };
         // Alternate which side goes first.
@@ -288,7 +319,8 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("\n%d alternating runs a side; medians in ms\n", reps);
-    std::printf("%-34s %9s %11s %9s %7s\n", "", "rows", "program ms", "sqlite3", "ratio");
+    std::printf("%-34s %11s %10s %9s %7s %9s\n", "", "rows", "program ms", "sqlite3", "ratio",
+                "cpu ratio");
     this_month.print("\"This Month\", one account",
                      QString("%1/%2").arg(month_rows).arg(cli_month));
     std::printf("  the same Refresh again, replacing the short list: %.1f ms (ratio %.2f)\n",
@@ -296,8 +328,8 @@ int main(int argc, char** argv) {
     last_30.print("\"Last 30\", one account", QString("%1/%2").arg(last_rows).arg(cli_last));
     export_all.print("CSV export (list + write)", QString("%1/%2").arg(year_rows).arg(cli_year));
     std::printf("  of which listing %.1f ms, writing %.1f ms; files %lld and %lld KiB\n",
-                median(export_list.program), median(export_write),
-                QFileInfo(program_out).size() / 1024, QFileInfo(cli_out).size() / 1024);
+                median(export_list), median(export_write), QFileInfo(program_out).size() / 1024,
+                QFileInfo(cli_out).size() / 1024);
 
     // The window with the year's checks listed: does it stay responsive?
     ui->CustomRadio->setChecked(true);

@@ -138,7 +138,10 @@ void Connection::connect(bool create_if_missing) {
         return;
     if (m_path.isEmpty())
         throw Error(QStringLiteral("No database file named"));
-    const int flags = SQLITE_OPEN_READWRITE | (create_if_missing ? SQLITE_OPEN_CREATE : 0);
+    // A connection and its queries are used by the thread that made them only, so SQLite need
+    // not lock the connection around every call (reading a long list makes millions of them).
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create_if_missing ? SQLITE_OPEN_CREATE : 0);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -16,6 +16,7 @@
 // (":name", "@name", "$name" or "?"). Field names match without regard to case; a NULL reads as
 // the empty text. Writes (post, exec) run inside a transaction, so a crash of the program in the
 // middle of an append leaves the file as it was before it (SQLite's rollback journal stays on).
+// A connection and its queries belong to the thread that made them.
 
 #include <QHash>
 #include <QList>
