@@ -231,10 +231,16 @@ void TExportForm3::load_check_grid(qint64 ReturnId) {
     sqlite::Query& query = checks_query();
     QList<RegisterGridModel::Row> rows;
     rows.reserve(query.record_count());
+    // Each field's position is looked up once, not once for every cell of a long list.
+    // (A field the result lacks is read by name, which says so.)
+    std::array<int, register_grid_column_count> fields{};
+    for (int column = 0; column < register_grid_column_count; ++column)
+        fields[column] = query.field_index(kGridFields[column]);
     for (query.first(); !query.eof(); query.next()) {
         RegisterGridModel::Row row;
         for (int column = 0; column < register_grid_column_count; ++column)
-            row[column] = query.field(kGridFields[column]);
+            row[column] = fields[column] >= 0 ? query.field_at(fields[column])
+                                              : query.field(kGridFields[column]);
         rows.append(std::move(row));
     }
     m_grid->set_rows(std::move(rows));

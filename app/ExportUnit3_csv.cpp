@@ -21,13 +21,56 @@ void write_or_throw(QIODevice& out, const QByteArray& bytes) {
         throw LedgerwickError(QStringLiteral("Cannot write the export file: ") + out.errorString());
 }
 
-QByteArray csv_line(const RegisterGridModel::Row& row, int date_format) {
-    const QString date = db_date_to_check_date(row[CheckDateCol], date_format);
-    const QString line = csv_quoted(row[NameCol]) + QLatin1Char(',') + csv_quoted(row[AmountCol]) +
-                         QLatin1Char(',') + csv_quoted(date) + QLatin1Char(',') +
-                         csv_quoted(row[MemoCol]) + QLatin1Char(',') + csv_quoted(row[CheckNumCol]);
-    return line.toUtf8() + kLineEnd;
+// One value as csv_quoted() writes it, appended to `line`.
+void append_quoted(QString& line, const QString& value) {
+    line += QLatin1Char('"');
+    if (value.contains(QLatin1Char('"')))
+        line += QString(value).replace(QLatin1Char('"'), QLatin1String("\"\""));
+    else
+        line += value;
+    line += QLatin1Char('"');
 }
+
+// The lines of an export. A list holds many checks of the same day one after another, so the
+// last date's check-date text is kept rather than worked out again for each line; the line's
+// text buffer is reused from line to line.
+class CsvLineWriter {
+public:
+    explicit CsvLineWriter(int date_format) : m_date_format(date_format) {}
+
+    // Appends the row's line to `block`; throws (leaving `block` as it was) for a date the
+    // register cannot hold.
+    void append(const RegisterGridModel::Row& row, QByteArray& block) {
+        const QString& date = check_date(row[CheckDateCol]);
+        m_line.resize(0);
+        append_quoted(m_line, row[NameCol]);
+        m_line += QLatin1Char(',');
+        append_quoted(m_line, row[AmountCol]);
+        m_line += QLatin1Char(',');
+        append_quoted(m_line, date);
+        m_line += QLatin1Char(',');
+        append_quoted(m_line, row[MemoCol]);
+        m_line += QLatin1Char(',');
+        append_quoted(m_line, row[CheckNumCol]);
+        block += m_line.toUtf8();
+        block += kLineEnd;
+    }
+
+private:
+    const QString& check_date(const QString& db_date) {
+        if (!m_has_date || db_date != m_db_date) {
+            m_check_date = db_date_to_check_date(db_date, m_date_format);
+            m_db_date = db_date;
+            m_has_date = true;
+        }
+        return m_check_date;
+    }
+
+    const int m_date_format;
+    bool m_has_date = false;
+    QString m_db_date, m_check_date;
+    QString m_line;
+};
 
 } // namespace
 
@@ -41,18 +84,18 @@ void write_register_csv(const RegisterGridModel& grid, int date_format, QIODevic
     write_or_throw(out, kRegisterCsvHeader.toUtf8() + kLineEnd);
     // Lines go out in blocks: one write per line would dominate a large export.
     QByteArray block;
+    block.reserve(80 * 1024);
+    CsvLineWriter lines(date_format);
     for (const RegisterGridModel::Row& row : grid.rows()) {
-        QByteArray line;
         try {
-            line = csv_line(row, date_format);
+            lines.append(row, block);
         } catch (const LedgerwickError&) {
             write_or_throw(out, block);
             throw;
         }
-        block += line;
         if (block.size() >= 64 * 1024) {
             write_or_throw(out, block);
-            block.clear();
+            block.resize(0);
         }
     }
     write_or_throw(out, block);

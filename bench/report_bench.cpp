@@ -14,6 +14,8 @@
 #include "report/Report.h"
 #include "report/ReportTemplate.h"
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -31,18 +33,9 @@ using namespace report;
 
 namespace {
 
-long peak_kb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-double cpu_seconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+using bench::cpu_seconds;
+using bench::median;
+using bench::peak_kb;
 
 // Whole dollars in words, as a check writes them.
 QString in_words(int n) {
@@ -248,14 +241,6 @@ Figures child(const QString& mode, const QString& tpl, int checks, int per_page,
     if (p.exitCode() != 0 || parts.size() < 3)
         return {};
     return {parts[0].toDouble(), parts[1].toDouble(), parts[2].trimmed().toDouble() / 1024.0};
-}
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 int child_main(const QStringList& args) {

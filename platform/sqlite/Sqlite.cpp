@@ -138,7 +138,10 @@ void Connection::connect(bool create_if_missing) {
         return;
     if (m_path.isEmpty())
         throw Error(QStringLiteral("No database file named"));
-    const int flags = SQLITE_OPEN_READWRITE | (create_if_missing ? SQLITE_OPEN_CREATE : 0);
+    // A connection and its queries are used by the thread that made them only, so SQLite need
+    // not lock the connection around every call (reading a long list makes millions of them).
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create_if_missing ? SQLITE_OPEN_CREATE : 0);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -327,7 +330,7 @@ void Query::open() {
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
             row << column_text(statement.get(), c);
-        rows << row;
+        rows.emplaceBack(std::move(row));
     }
     if (rc != SQLITE_DONE)
         m_connection->raise(m_sql);
@@ -398,6 +401,15 @@ QString Query::field(const QString& name) const {
     if (eof())
         throw Error(QStringLiteral("No current record"));
     return m_rows[m_current][c];
+}
+
+QString Query::field_at(int index) const {
+    if (index < 0 || index >= m_columns.size())
+        throw Error(QStringLiteral("Field ") + QString::number(index) +
+                    QStringLiteral(" not found"));
+    if (eof())
+        throw Error(QStringLiteral("No current record"));
+    return m_rows[m_current][index];
 }
 
 bool Query::locate(const QString& field, qint64 value) {

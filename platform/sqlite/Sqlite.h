@@ -16,6 +16,7 @@
 // (":name", "@name", "$name" or "?"). Field names match without regard to case; a NULL reads as
 // the empty text. Writes (post, exec) run inside a transaction, so a crash of the program in the
 // middle of an append leaves the file as it was before it (SQLite's rollback journal stays on).
+// A connection and its queries belong to the thread that made them.
 
 #include <QHash>
 #include <QList>
@@ -140,6 +141,10 @@ public:
     // The current record's value of a field as text (empty for NULL). Throws Error for a field
     // the result does not have, or when there is no current record.
     QString field(const QString& name) const;
+    // The same by the field's position in the result (see field_index()), for readers of many
+    // records that look a name up once. Throws Error as field() does.
+    int field_index(const QString& name) const { return column_index(name); }
+    QString field_at(int index) const;
 
     // Makes the first record whose `field` equals `value` current; false (current record kept)
     // when there is none.

@@ -295,6 +295,25 @@ private slots:
                               {QString::fromUtf8("Zoë Müller €"), "", "", "a;b", "1003"}}));
     }
 
+    // Checks of the same day follow one another in a list; each line still gets its own row's
+    // date, also when the day changes back, and an empty one in between.
+    void csv_dates_of_neighbouring_rows() {
+        RegisterGridModel grid;
+        grid.set_rows({grid_row("1", "2025-03-15", "A", "1.00", ""),
+                       grid_row("2", "2025-03-15", "B", "1.00", ""),
+                       grid_row("3", "2025-03-16", "C", "1.00", ""),
+                       grid_row("4", "", "D", "1.00", ""),
+                       grid_row("5", "2025-03-15", "E", "1.00", "")});
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        write_register_csv(grid, 1, out);
+        QStringList dates;
+        for (const QStringList& record : test_support::read_csv(QString::fromUtf8(out.data())))
+            dates << record.value(2);
+        QCOMPARE(dates,
+                 (QStringList{"Date", "15-03-2025", "15-03-2025", "16-03-2025", "", "15-03-2025"}));
+    }
+
     // A Date cell that is no date stops the writer at its row, naming the text.
     void csv_stops_at_a_date_that_is_no_date() {
         RegisterGridModel grid;
