@@ -139,9 +139,11 @@ void save_payee(const QString& name) {
     Ui::TMainForm* ui = MainForm->ui;
     payee_fields_match_file();
     IniFile ini(payee_file_path());
+    ini.begin_batch();
     ini.write_string(name, "Amount", normalize_amount(ui->AmountEdit->text()));
     ini.write_string(name, "Memo", memo_to_semicolons(ui->PayeeMemoEdit));
     ini.write_string(kGlobalSection, "LastPayee", name);
+    ini.commit();
 }
 
 void load_payee(const QString& name) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 // A write that could not be made. The text is "Unable to write to <path>" when the system
@@ -78,6 +80,19 @@ public:
     // written when the file holds no such section.
     void erase_section(const QString& section);
 
+    // One save of several values: after begin_batch(), writes and erasures change a copy of the
+    // file held by this object (its reads see them) and commit() replaces the file once with
+    // all of them. An object dropped before commit(), as when a write of the save threw, leaves
+    // the file as it was, so a save is in the file whole or not at all.
+    void begin_batch();
+    // Raises IniFileError when the file cannot be replaced; nothing is written then.
+    void commit();
+
 private:
+    // Replaces the file, or inside a batch keeps the content for commit().
+    void store(const QByteArray& content);
+
     QString m_path;
+    bool m_batching = false;
+    std::optional<QByteArray> m_pending; // the batch's file content once it has a write
 };
