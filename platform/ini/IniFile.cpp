@@ -428,3 +428,14 @@ void IniFile::commit() {
     if (content)
         save(m_path, *content);
 }
+
+QStringList IniFile::read_strings(const QString& section, const QStringList& keys,
+                                  const QStringList& defaults) const {
+    const Document doc = load(m_path, m_pending, Purpose::Read);
+    QStringList values;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const Line* line = doc.find_value(section, keys[i]);
+        values << (line ? decode_value(line->text.mid(line->value_start)) : defaults.value(i));
+    }
+    return values;
+}

@@ -80,6 +80,12 @@ public:
     // written when the file holds no such section.
     void erase_section(const QString& section);
 
+    // Several values of one section from one reading of the file: value i is what
+    // read_string(section, keys[i], defaults.value(i)) gives. For loads of many keys from a
+    // large file, which would otherwise read and parse it once per key.
+    QStringList read_strings(const QString& section, const QStringList& keys,
+                             const QStringList& defaults = {}) const;
+
     // One save of several values: after begin_batch(), writes and erasures change a copy of the
     // file held by this object (its reads see them) and commit() replaces the file once with
     // all of them. An object dropped before commit(), as when a write of the save threw, leaves

@@ -530,16 +530,6 @@ private slots:
         QCOMPARE(ini.read_integer("S2", "K", 0), 17);
     }
 
-    void each_call_sees_the_file_as_it_is_now() {
-        IniFile first(m_path);
-        IniFile second(m_path);
-        first.write_string("A", "K", "1");
-        second.write_string("A", "J", "2");
-        first.write_string("B", "K", "3");
-        QCOMPARE(first.read_string("A", "J"), QString("2"));
-        QCOMPARE(second.section_names(), QStringList({"A", "B"}));
-    }
-
     // A batch gives the same file as the same calls one by one, but only at commit.
     void batch_replaces_the_file_once_at_commit() {
         const QByteArray old = "; kept\r\n[A]\r\nK=1\r\n[Gone]\r\nX=1\r\n";
@@ -588,6 +578,30 @@ private slots:
         empty.commit();
         QVERIFY(!QFileInfo::exists(fresh));
         QCOMPARE(m_dir.entryList(QDir::Files | QDir::Hidden), QStringList{"Ledgerwick.ini"});
+    }
+
+    void read_strings_reads_as_read_string_does() {
+        QVERIFY(write_bytes(m_path, "[P]\nCustom1=a\ncustomfield1 = \" b \"\nEmpty=\n[Q]\nX=1\n"));
+        const IniFile ini(m_path);
+        const QStringList keys{"Custom1", "CustomField1", "Empty", "Missing", "X"};
+        const QStringList defaults{"d1", "d2", "d3", "d4"};
+        QStringList one_by_one;
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            one_by_one << ini.read_string("p", keys[i], defaults.value(i));
+        QCOMPARE(ini.read_strings("p", keys, defaults), one_by_one);
+        QCOMPARE(one_by_one, QStringList({"a", " b ", "", "d4", ""}));
+        QCOMPARE(IniFile(m_dir.filePath("none.ini")).read_strings("P", {"A"}, {"d"}),
+                 QStringList{"d"});
+    }
+
+    void each_call_sees_the_file_as_it_is_now() {
+        IniFile first(m_path);
+        IniFile second(m_path);
+        first.write_string("A", "K", "1");
+        second.write_string("A", "J", "2");
+        first.write_string("B", "K", "3");
+        QCOMPARE(first.read_string("A", "J"), QString("2"));
+        QCOMPARE(second.section_names(), QStringList({"A", "B"}));
     }
 };
 
