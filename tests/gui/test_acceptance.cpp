@@ -1,0 +1,262 @@
+// What a new user does, end to end, on the whole program: each flow is one run of the program
+// from start to close, driven through its windows, on the data folder that
+// scripts/seed-data-folder.sh makes (the step scripts/run.sh takes for a new user). The flows
+// build on each other in order; the last restarts and finds everything as it was left.
+#include "AddAccountUnit.h"
+#include "CustomVars.h"
+#include "EditPayee.h"
+#include "Help1Unit.h"
+#include "LedgerwickOps.h"
+#include "LedgerwickTypes.h"
+#include "MainUnit.h"
+#include "MymessageFMX.h"
+#include "PrintFixture.h"
+#include "ProgramFixture.h"
+#include "TestSupport.h"
+#include "ui_AddAccountUnit.h"
+#include "ui_CustomVars.h"
+#include "ui_EditPayee.h"
+#include "ui_Help1Unit.h"
+#include "ui_MainUnit.h"
+
+#include "html/HtPanel.h"
+#include "report/DialogSeam.h"
+
+#include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <QtTest>
+
+using namespace program_fixture;
+
+namespace {
+
+// The new account and payee, as the user types them.
+const QString kAccount = "Payroll";
+const QString kHolder = "Harbor Dental Group";
+const QStringList kHolderLines{"Harbor Dental Group", "88 Quay Road", "Portland, ME 04101"};
+const QStringList kBankLines{"Casco Savings Bank", "Portland, ME"};
+const QString kBankCode = "52-117/112";
+const QString kRouting = "011200365";
+const QString kBankAccount = "7730019284";
+const QString kPayee = "Casco Bay Linen";
+const QString kAmountTyped = "1834.6";
+const QString kMemo = "Linen service";
+const QStringList kCustomNames{"Invoice", "Route"};
+const QStringList kCustomValues{"INV-2291", "North 4"};
+const QDate kCheckDate(2026, 11, 2);
+
+Ui::TMainForm* ui() {
+    return MainForm->ui;
+}
+
+void show_tab(QWidget* tab) {
+    ui()->TabControl1->setCurrentWidget(tab);
+}
+
+// Runs a modal dialog of the program: `act` runs once it is open and active.
+void with_dialog(QDialog* dialog, QAbstractButton* opener, const std::function<void()>& act) {
+    QTimer::singleShot(0, [dialog, act] {
+        QTRY_VERIFY(dialog->isVisible());
+        QTRY_VERIFY(dialog->isActiveWindow());
+        act();
+        if (dialog->isVisible())
+            dialog->close();
+    });
+    QTest::mouseClick(opener, Qt::LeftButton);
+}
+
+void type_into(QWidget* field, const QString& text) {
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+void type_lines(QWidget* memo, const QStringList& lines) {
+    type_into(memo, lines.first());
+    for (const QString& line : lines.mid(1)) {
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClicks(memo, line);
+    }
+}
+
+// Chooses an entry of a list box from its drop-down, as a user does.
+void choose(QComboBox* combo, const QString& text) {
+    const int index = combo->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    combo->showPopup();
+    QTRY_VERIFY(combo->view()->isVisible());
+    combo->view()->setCurrentIndex(combo->model()->index(index, 0));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QTRY_VERIFY(!combo->view()->isVisible());
+    QCOMPARE(combo->currentText(), text);
+}
+
+// Whether a line of the help page with this text lies inside the help window's view.
+bool help_line_in_view(const QString& text) {
+    HtPanel* panel = HelpForm->ui->HtPanel1;
+    QTextDocument* doc = panel->document();
+    const int top = panel->verticalScrollBar()->value();
+    const int height = panel->viewport()->height();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.text().trimmed() != text)
+            continue;
+        const QRectF rect = doc->documentLayout()->blockBoundingRect(b);
+        return rect.top() >= top && rect.bottom() <= top + height;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestAcceptance : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        remove_data_folder();
+        QProcess seed;
+        seed.start(test_support::source_dir() + "/scripts/seed-data-folder.sh",
+                   {LEDGERWICK_BUILT_STARTER_DIR});
+        QVERIFY(seed.waitForFinished(60000));
+        QCOMPARE(seed.exitCode(), 0);
+        QVERIFY(QFileInfo::exists(settings_path()));
+        QVERIFY(QPrinterInfo::availablePrinterNames().contains("CheckPDF"));
+    }
+    void init() { print_fixture::arm_seams(); }
+    void cleanup() {
+        print_fixture::stop_and_disarm();
+        QCOMPARE(BoxSeam::shown().size(), 0);
+    }
+
+    void add_an_account() {
+        start_program();
+        show_tab(ui()->AccountsTab);
+        with_dialog(AddAccountForm, ui()->AddAccountButton, [] {
+            QTest::keyClicks(AddAccountForm->ui->NewAccountEdit, kAccount);
+            QTest::mouseClick(AddAccountForm->ui->AddButton, Qt::LeftButton);
+        });
+        QCOMPARE(ui()->AccountCombo->currentText(), kAccount);
+        type_into(ui()->NameEdit, kHolder);
+        type_lines(ui()->NameMemo, kHolderLines);
+        type_into(ui()->BankCodeEdit, kBankCode);
+        type_into(ui()->RoutingNumberEdit, kRouting);
+        type_into(ui()->BankAccountNumberEdit, kBankAccount);
+        type_lines(ui()->BankMemo, kBankLines);
+        type_into(ui()->AccountCheckNumEdit, "5001");
+    }
+
+    void add_a_payee_with_custom_items() {
+        start_program();
+        QCOMPARE(ui()->AccountCombo->currentText(), kAccount);
+        show_tab(ui()->TabItem4);
+        with_dialog(EditPayeeForm, ui()->Button2, [] {
+            QTest::keyClicks(EditPayeeForm->ui->AddPayeeEdit, kPayee);
+            QTest::mouseClick(EditPayeeForm->ui->AddButton, Qt::LeftButton);
+        });
+        choose(ui()->PayeeCombo, kPayee);
+        type_into(ui()->AmountEdit, kAmountTyped);
+        type_into(ui()->PayeeMemoEdit, kMemo);
+        with_dialog(VarForm, ui()->CustomButton, [] {
+            for (int n = 1; n <= kCustomNames.size(); ++n) {
+                type_into(VarForm->field_name_edit(n), kCustomNames[n - 1]);
+                type_into(VarForm->value_edit(n), kCustomValues[n - 1]);
+            }
+            QTest::mouseClick(VarForm->ui->SaveCustomButton, Qt::LeftButton);
+        });
+    }
+
+    void print_a_single_check() {
+        start_program();
+        show_tab(ui()->SettingsTab);
+        choose(ui()->PrinterDropdown, "CheckPDF");
+        show_tab(ui()->TabItem4);
+        choose(ui()->PayeeCombo, kPayee);
+        QCOMPARE(ui()->AmountEdit->text(), QString("1834.60"));
+        ui()->DateEdit->setDate(kCheckDate);
+        if (!ui()->UseSingleDatabaseCheckBox->isChecked())
+            QTest::mouseClick(ui()->UseSingleDatabaseCheckBox, Qt::LeftButton);
+        const QList<print_fixture::PrintedPage> pages = print_fixture::print_and_read(
+            [] { QTest::mouseClick(ui()->PrintSingleButton, Qt::LeftButton); }, 1);
+        QCOMPARE(pages.size(), 1);
+        const QString& text = pages[0].text;
+        QStringList expected = kHolderLines + kBankLines;
+        expected << kBankCode << "5001"
+                 << "11-02-2026" << kPayee << "1,834.60"
+                 << "ONE THOUSAND EIGHT HUNDRED THIRTY FOUR and 60/100" << kMemo
+                 << "A" + kRouting + "A" << kBankAccount + "C"
+                 << "C5001C";
+        for (const QString& field : expected)
+            QVERIFY2(text.contains(field), qPrintable(field + " is not in: " + text));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("5002"));
+        QCOMPARE(register_rows(), (QList<QStringList>{{"Name=" + kPayee, "Amount=1834.60",
+                                                       "CheckDate=2026-11-02", "CheckNumber=5001",
+                                                       "Memo=" + kMemo, "Account=" + kAccount}}));
+    }
+
+    void print_two_pages_of_blank_checks() {
+        start_program();
+        show_tab(ui()->BlankChecksTab);
+        type_into(ui()->NumberOfPagesEdit, "2");
+        const QList<print_fixture::PrintedPage> pages = print_fixture::print_and_read(
+            [] { QTest::mouseClick(ui()->PrintButton, Qt::LeftButton); }, 2);
+        QCOMPARE(pages.size(), 2);
+        for (int page = 0; page < 2; ++page) {
+            const QString& text = pages[page].text;
+            QVERIFY2(text.contains(kHolder) && text.contains("A" + kRouting + "A"),
+                     qPrintable(text));
+            for (int n = 5002 + 3 * page; n < 5005 + 3 * page; ++n)
+                QVERIFY2(text.contains("C" + QString::number(n) + "C"), qPrintable(text));
+        }
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("5008"));
+        QCOMPARE(register_rows().size(), 1);
+    }
+
+    void open_help_at_each_tab() {
+        start_program();
+        const QStringList headings{"Accounts", "Blank Checks", "Single Check", "Batch Printing",
+                                   "Settings"};
+        for (int tab = 0; tab < ui()->TabControl1->count(); ++tab) {
+            ui()->TabControl1->setCurrentIndex(tab);
+            QTest::mouseClick(ui()->HelpBatchButton, Qt::LeftButton);
+            QVERIFY(QTest::qWaitForWindowExposed(HelpForm));
+            QTRY_VERIFY2(help_line_in_view(headings[tab]), qPrintable(headings[tab]));
+        }
+        HelpForm->close();
+    }
+
+    void restart_finds_everything_as_left() {
+        start_program();
+        QCOMPARE(ui()->AccountCombo->currentText(), kAccount);
+        QCOMPARE(ui()->NameEdit->text(), kHolder);
+        QCOMPARE(ui()->NameMemo->toPlainText(), kHolderLines.join('\n'));
+        QCOMPARE(ui()->BankMemo->toPlainText(), kBankLines.join('\n'));
+        QCOMPARE(ui()->BankCodeEdit->text(), kBankCode);
+        QCOMPARE(ui()->RoutingNumberEdit->text(), kRouting);
+        QCOMPARE(ui()->BankAccountNumberEdit->text(), kBankAccount);
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("5008"));
+        QCOMPARE(ui()->UseSingleDatabaseCheckBox->isChecked(), true);
+        QCOMPARE(ui()->PrinterDropdown->currentText(), QString("CheckPDF"));
+        QCOMPARE(ui()->AccountCombo->findText("Operating") >= 0, true);
+
+        show_tab(ui()->TabItem4);
+        choose(ui()->PayeeCombo, kPayee);
+        QCOMPARE(ui()->AmountEdit->text(), QString("1834.60"));
+        QCOMPARE(ui()->PayeeMemoEdit->toPlainText(), kMemo);
+        with_dialog(VarForm, ui()->CustomButton, [] {
+            for (int n = 1; n <= kCustomNames.size(); ++n) {
+                QCOMPARE(VarForm->field_name_edit(n)->text(), kCustomNames[n - 1]);
+                QCOMPARE(VarForm->value_edit(n)->text(), kCustomValues[n - 1]);
+            }
+        });
+        QCOMPARE(register_rows().size(), 1);
+    }
+};
+
+LEDGERWICK_TEST_MAIN(TestAcceptance)
+#include "test_acceptance.moc"
