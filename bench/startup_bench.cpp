@@ -3,9 +3,9 @@
 //
 //   startup_bench [--runs N] [--home DIR]     (default 9 runs; a temporary home, removed)
 //
-// With --home the data is made in DIR and kept, for a profiler:
-//   HOME=DIR XDG_RUNTIME_DIR=DIR/run QT_QPA_PLATFORM=offscreen perf record -g \
-//       startup_bench --child program
+// With --home the data is made in DIR and kept, for a profiler, e.g. (one line):
+//   HOME=DIR XDG_RUNTIME_DIR=DIR/run QT_QPA_PLATFORM=offscreen perf record -g
+//   startup_bench --child program
 //
 // Start-up is the time from starting the process until its main window is shown, exposed and
 // the event loop has gone idle once, measured from outside; the floor is a bare Qt Widgets
@@ -22,8 +22,6 @@
 #include "MainUnit.h"
 #include "Program.h"
 #include "ui_MainUnit.h"
-
-#include "crash/CrashReporter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,18 +45,22 @@
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// Children: one start of the program or of the bare window, reporting "idle" once it is there.
+// Children: one start of the program or of the bare window, reporting "idle" once it is there;
+// or the program started as a user starts it, then typed into.
 
-enum class Child { None, Program, Bare };
+enum class Child { None, Program, Bare, Typing };
 Child child_mode = Child::None;
 QWidget* bare_window = nullptr;
 
 QWidget* watched_window() {
-    return child_mode == Child::Program ? static_cast<QWidget*>(MainForm) : bare_window;
+    return child_mode == Child::Bare ? bare_window : static_cast<QWidget*>(MainForm);
 }
 
+void measure_typing();
+
 // Installed as soon as the application object exists: once the window is exposed, the next
-// pass of the event loop reports and ends the process without tearing anything down.
+// pass of the event loop reports (or types) and ends the process without tearing anything
+// down.
 void report_idle_once_shown() {
     if (child_mode == Child::None)
         return;
@@ -70,6 +72,8 @@ void report_idle_once_shown() {
             return;
         poll->stop();
         QTimer::singleShot(0, [] {
+            if (child_mode == Child::Typing)
+                measure_typing();
             std::fputs("idle\n", stdout);
             std::fflush(stdout);
             _exit(0);
@@ -149,16 +153,7 @@ void print_figures(const char* what, const Figures& f) {
                 f.ms.size());
 }
 
-int run_typing(int argc, char** argv) {
-    CrashReportingApplication app(argc, argv);
-    QApplication::setApplicationName("Ledgerwick");
-    QApplication::setOrganizationName("Brambleton Software");
-    QApplication::setQuitOnLastWindowClosed(false);
-    create_forms();
-    MainForm->show();
-    MainForm->activateWindow();
-    if (!QTest::qWaitForWindowExposed(MainForm))
-        return 3;
+void measure_typing() {
     Ui::TMainForm* ui = MainForm->ui;
     ui->TabControl1->setCurrentWidget(ui->TabItem4);
     QCoreApplication::processEvents();
@@ -408,8 +403,10 @@ int main(int argc, char** argv) {
             child_mode = Child::Bare;
             return run_bare(child_argc, argv);
         }
-        if (mode == "typing")
-            return run_typing(child_argc, argv);
+        if (mode == "typing") {
+            child_mode = Child::Typing;
+            return run_program(child_argc, argv);
+        }
         return 2;
     }
     return run_driver(argc, argv);

@@ -58,18 +58,6 @@ void show_tab(QWidget* tab) {
     ui()->TabControl1->setCurrentWidget(tab);
 }
 
-// Runs a modal dialog of the program: `act` runs once it is open and active.
-void with_dialog(QDialog* dialog, QAbstractButton* opener, const std::function<void()>& act) {
-    QTimer::singleShot(0, [dialog, act] {
-        QTRY_VERIFY(dialog->isVisible());
-        QTRY_VERIFY(dialog->isActiveWindow());
-        act();
-        if (dialog->isVisible())
-            dialog->close();
-    });
-    QTest::mouseClick(opener, Qt::LeftButton);
-}
-
 void type_into(QWidget* field, const QString& text) {
     field->setFocus();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
