@@ -46,6 +46,8 @@ QString about_notice_line() {
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(new Ui::TAboutBox) {
     ui->setupUi(this);
     setObjectName("AboutBox");
+    // The turning picture is a background: it overhangs the window and ignores the mouse.
+    ui->ImageControl1->setAttribute(Qt::WA_TransparentForMouseEvents);
     set_fixed_dialog_frame(this);
     setAutoFillBackground(true);
     QPalette pal = palette();

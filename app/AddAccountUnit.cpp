@@ -5,6 +5,7 @@
 #include "LedgerwickTypes.h"
 #include "MainUnit.h"
 #include "MymessageFMX.h"
+#include "OneLineFields.h"
 #include "ui_AddAccountUnit.h"
 #include "ui_ExportUnit3.h"
 #include "ui_MainUnit.h"
@@ -17,6 +18,7 @@ TAddAccountForm::TAddAccountForm(QWidget* parent) : QDialog(parent), ui(new Ui::
     set_fixed_dialog_frame(this);
     connect(ui->AddButton, &QPushButton::clicked, this, [this] { AddButtonClick(); });
     connect(ui->CancelButton, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    keep_fields_on_one_line(this);
 }
 
 TAddAccountForm::~TAddAccountForm() {

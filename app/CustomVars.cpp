@@ -4,6 +4,7 @@
 #include "LedgerwickTypes.h"
 #include "MainUnit.h"
 #include "MymessageFMX.h"
+#include "OneLineFields.h"
 #include "ui_CustomVars.h"
 #include "ui_MainUnit.h"
 
@@ -29,6 +30,7 @@ TVarForm::TVarForm(QWidget* parent) : QDialog(parent), ui(new Ui::TVarForm) {
         done(mrOk); // the button closes the dialog whatever its handler did
     });
     set_custom_items_view(this);
+    keep_fields_on_one_line(this);
 }
 
 TVarForm::~TVarForm() {

@@ -3,6 +3,7 @@
 #include "LedgerwickOps.h"
 #include "LedgerwickTypes.h"
 #include "MainUnit.h"
+#include "OneLineFields.h"
 #include "ui_EditPayee.h"
 #include "ui_MainUnit.h"
 
@@ -30,6 +31,7 @@ TEditPayeeForm::TEditPayeeForm(QWidget* parent) : QDialog(parent), ui(new Ui::TE
     connect(ui->DeleteButton, &QPushButton::clicked, this, [this] { DeleteButtonClick(); });
     connect(ui->CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });
     set_payee_list_view(this);
+    keep_fields_on_one_line(this);
 }
 
 TEditPayeeForm::~TEditPayeeForm() {

@@ -1,10 +1,14 @@
 #include "LastUnit.h"
 
+#include "DataUnit.h"
+#include "ExportUnit3.h"
 #include "LedgerwickOps.h"
 #include "LedgerwickOps2.h"
 #include "LedgerwickTypes.h"
 #include "MainUnit.h"
 #include "ui_LastUnit.h"
+
+#include <QFileInfo>
 
 TLastForm* LastForm = nullptr;
 
@@ -22,5 +26,13 @@ void TLastForm::FormCreate() {
     load_settings();
     load_account(get_current_account());
     MainForm->AccountComboChange();
+    ExportForm3->set_column_widths();
     open_database_at_start();
+    // The register list is filled before the register window is first shown, unless start-up
+    // found nothing to list: a missing data folder (reported once already), or a file that is no
+    // register (the start-up open left it closed and the status line says so).
+    const bool no_register =
+        QFileInfo::exists(database_file_path()) && !DataModule1->FDConnection1.connected();
+    if (!state().data_folder_missing && !no_register)
+        ExportForm3->FilterButtonClick();
 }

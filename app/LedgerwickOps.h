@@ -2,8 +2,10 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -41,7 +43,8 @@ void set_decimal_point();
 // Free text (typed, read from a CSV file or from the payee file) to normalised amount text:
 // the user's decimal separator becomes ".", separators, signs, currency symbols and letters
 // go, and the value is rounded to cents, halves away from zero. Text without any digit or
-// point gives the empty text; text that is not one number gives 0.00.
+// point gives the empty text; text that is not one number gives 0.00. Dollars beyond
+// max_dollar_digits are kept digit for digit (cents cut), so amount_too_large sees them.
 QString normalize_amount(const QString& amount);
 
 // Cents text to exactly two characters: "" -> "00", "5" -> "50", "567" -> "56" (cut, never
@@ -60,8 +63,9 @@ QString format_pay_amount(const QString& amount, bool asterisk);
 // The largest amount a check can carry in words: 999,999,999,999.99.
 constexpr int max_dollar_digits = 12;
 
-// True when the amount, once normalised, has more dollar digits than can be written in words.
-// Printing refuses such an amount ("Amount Too Large") so that words and figures never differ.
+// True when the amount, once normalised, has more dollar digits than can be written in words,
+// however many digits it has. Printing refuses such an amount ("Amount Too Large") so that
+// words and figures never differ.
 bool amount_too_large(const QString& amount);
 
 // Word pieces. Each takes digits as text and returns the upper-case words, with the blanks the
@@ -83,7 +87,7 @@ struct WrittenAmountBox {
 // and "/100" for less than one dollar). With `asterisk` set and a box given, "*" is appended
 // until the line holds as many characters as the box fits (its width, cut to a whole number,
 // divided by its font size); without a box or with a font size of 0 nothing is appended.
-// The empty text stays empty. Throws LedgerwickError for an amount_too_large amount.
+// The empty text stays empty; an amount_too_large amount gives "Amount Too Large".
 QString amount_in_words(const QString& amount, bool asterisk,
                         std::optional<WrittenAmountBox> box = std::nullopt);
 
@@ -185,6 +189,12 @@ QString semicolons_to_lines(const QString& text);
 inline const QString kGlobalSection = QStringLiteral("Ledgerwick");
 
 QString settings_file_path();
+// The message for a data folder that is missing: the folder expected, how to make it, and the
+// folder used meanwhile.
+QString missing_data_folder_text(const QString& expected, const QString& in_use);
+// At start-up: when the data folder expected is missing (the program then works in `in_use`),
+// says so once; the settings file's "File Not Found" messages then stay away for this run.
+void report_missing_data_folder(const QString& expected, const QString& in_use);
 // Accounts and payees from their file's sections: all of them in file order, but the global one.
 QStringList names_without_global_section(const QStringList& sections);
 // Why an account or payee (`kind`) name cannot be a section of its file; empty when it can.
@@ -199,6 +209,20 @@ QString account_section(const QString& account);
 // A memo's lines stored on one line and back (each line followed by ";").
 QString memo_to_semicolons(const QPlainTextEdit* memo);
 void set_memo_from_semicolons(QPlainTextEdit* memo, const QString& value);
+
+// The register window as the settings and account operations see it (registered like the
+// custom items view): the export file name the settings keep for it, and its account filter.
+class RegisterWindowView {
+public:
+    virtual ~RegisterWindowView() = default;
+    virtual QString export_file() const = 0;
+    virtual void set_export_file(const QString& name) = 0;
+    // Replaces the filter's entries and chooses entry `chosen` (-1: none).
+    virtual void set_account_filter(const QStringList& entries, int chosen) = 0;
+    // The chosen entry's text; empty when none is chosen.
+    virtual QString chosen_account_filter() const = 0;
+};
+void set_register_window_view(RegisterWindowView* view);
 
 void load_settings();
 void save_settings();
@@ -312,6 +336,154 @@ void show_template_name();
 // Printers
 
 void load_printer_list();
+
+// ---------------------------------------------------------------------------------------------
+// CSV batches
+//
+// A batch file holds one check a line: payee, amount, then optional date, memo, address and
+// the eight custom values. It is read as UTF-8, one line at a time; a line ends at LF or CR LF
+// and a lone CR is dropped. A UTF-8 byte-order mark at the start of the file is skipped.
+
+struct batch_row;
+class BatchRows;
+class QLocale;
+
+// Columns of a batch line (from 1); columns after the last custom value are ignored.
+constexpr int csv_name_column = 1;
+constexpr int csv_amount_column = 2;
+constexpr int csv_date_column = 3;
+constexpr int csv_memo_column = 4;
+constexpr int csv_address_column = 5;
+constexpr int csv_first_custom_column = 6;
+
+// The fields of a line, split at every comma; blanks belong to the field. A field that begins
+// with a double quote runs to the next quote that is not doubled ("" inside stands for one)
+// and loses its quotes; a missing closing quote runs to the end of the line; text after a
+// closing quote up to the next comma is a field of its own. A comma at the end adds an empty
+// last field; an empty line has no fields.
+QStringList split_csv_line(const QString& line);
+// A header line: one field equal to "Name" and one equal to "Amount", without regard to case.
+bool is_csv_header(const QStringList& fields);
+// Field n (from 1), or the empty text when the line has fewer fields.
+QString get_csv_field(int n, const QStringList& fields);
+// A line that fills a check: at least one field, and either exactly one field or a payee or an
+// amount. Other lines take their place on the page but fill nothing.
+bool is_valid_csv_row(const QStringList& fields);
+// Every ";" becomes a line break (CR LF).
+QString semicolons_to_crlf(const QString& text);
+// A check with data: a payee or an amount.
+bool row_has_data(const batch_row& row);
+bool row_has_data(int n);
+// True when one of rows 1 to 4 of the page has data.
+bool page_has_data(const BatchRows& rows);
+bool page_has_data();
+
+// The data lines of a file as the row count beside the file name shows them: every line, less
+// a first line that contains both "Amount" and "Name" (exact case, anywhere in it) and less
+// every line that is empty once its commas are removed. Lines end at CR, LF or both.
+int count_csv_data_lines(const QStringList& lines);
+// The lines of a text file (UTF-8, a byte-order mark skipped); none when it cannot be read.
+QStringList load_text_lines(const QString& path);
+// Shows the data lines of the file (a bare name is looked up in the data folder) in
+// NumRowsLabel as "<count> rows"; empties the label when there is no such file. Returns the
+// count, or -1 without a file.
+int count_csv_rows(const QString& file_name);
+
+// The order of day, month and year in the locale's short date form: "dmy", "mdy" or "ymd".
+QString locale_date_order(const QLocale& locale);
+// A two-digit year placed in the hundred years around `current_year` (49 ahead, 50 back).
+int expand_two_digit_year(int yy, int current_year);
+// A date typed in the locale's order of day, month and year, with any separators, a four- or
+// two-digit year and the month as a number or the locale's month name: "3/15/2025", "3-15-25"
+// and "Mar 15 2025" in en_US. Nothing when it is no date.
+std::optional<QDate> read_locale_date(const QString& text, const QLocale& locale,
+                                      const QDate& today);
+// The day/month/year order as the user reads it: "month/day/year" and the like.
+QString date_order_hint(const QLocale& locale);
+
+// A value of a batch line that cannot be used: a date that cannot be read, or an amount too
+// large for the written amount. The run stops with a message that names the line and the text.
+class CsvLineError : public LedgerwickError {
+public:
+    CsvLineError(const QString& title, const QString& message);
+    QString title() const { return m_title; }
+
+private:
+    QString m_title;
+};
+CsvLineError csv_date_error(int line_number, const QString& text, const QLocale& locale);
+CsvLineError csv_amount_error(int line_number, const QString& text);
+
+// One line as read_csv_line gives it: its fields and its line number in the file (from 1).
+struct CsvLine {
+    QStringList fields;
+    int line_number = 0;
+};
+
+// A batch file open for a run, read one line at a time.
+class CsvBatchFile {
+public:
+    // Opens the file; throws LedgerwickError when it cannot be read.
+    explicit CsvBatchFile(const QString& path);
+    ~CsvBatchFile();
+    CsvBatchFile(const CsvBatchFile&) = delete;
+    CsvBatchFile& operator=(const CsvBatchFile&) = delete;
+
+    bool at_end() const;
+    // The next line's fields (none at the end of the file). A header line is skipped and the
+    // line after it is taken in its place, even when it is a header too.
+    CsvLine read_csv_line();
+
+private:
+    QString read_raw_line();
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Fills row n of the page from a valid line: payee; amount normalised; the date (empty: today)
+// in the check date format; memo and address with ";" as line breaks; the check number. The
+// custom values of the line go into row 1, and row 1's custom variable names are computed
+// afresh. Throws CsvLineError for a date that cannot be read or an amount too large for words;
+// the row is then left as it was.
+void read_csv_row(int n, const CsvLine& line, qint32 check_number, int date_format,
+                  const QLocale& locale, const QDate& today);
+
+// ---------------------------------------------------------------------------------------------
+// Pages and numbers of a batch run
+
+// The first and last check number on a page.
+struct NumberRange {
+    qint32 first = 0;
+    qint32 last = 0;
+};
+
+// The check numbers of one run. Every line that fills a row takes the next number, in the
+// order of the file. A page counts once it is handled: printed, or written into the PDF file.
+// However the run ends, the next check number is one more than the last number on a handled
+// page (the number at the start when none was), so no number that went onto paper is given
+// out again.
+class BatchNumbering {
+public:
+    explicit BatchNumbering(qint32 start) : m_start(start), m_counter(start) {}
+    qint32 start() const { return m_start; }
+    // The number the next line that fills a row takes.
+    qint32 counter() const { return m_counter; }
+    qint32 take() { return m_counter++; }
+    // The numbers taken since the previous call (a page's), or nothing when none were.
+    std::optional<NumberRange> take_page();
+    void handled(const NumberRange& page);
+    std::optional<NumberRange> handled_range() const { return m_handled; }
+    qint32 next_number() const;
+
+private:
+    qint32 m_start;
+    qint32 m_counter;
+    qint32 m_page_start = m_start;
+    std::optional<NumberRange> m_handled;
+};
+
+// The PDF file of a run: "Check" + first + "-" + last number (Check1000-1004).
+QString batch_pdf_name(const std::optional<NumberRange>& numbers, qint32 start);
 
 // ---------------------------------------------------------------------------------------------
 // Single and blank check printing

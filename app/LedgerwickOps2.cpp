@@ -12,16 +12,23 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <algorithm>
 
 QStringList template_file_names(const QString& folder) {
     if (folder.isEmpty())
         return {};
     QDir dir(folder);
     QStringList names;
-    // Files only (a folder named "x.fr3" is no template), in the directory's own order.
+    // Files only (a folder named "x.fr3" is no template). The directory's own order is
+    // arbitrary here, so the names are listed without regard to case (then by case, so the
+    // order never changes between starts).
     for (const QFileInfo& entry :
          dir.entryInfoList({"*.fr3"}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
         names << entry.fileName();
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
     return names;
 }
 
@@ -124,7 +131,10 @@ void set_checks_sql(const QString& sql) {
 void open_database_at_start() {
     const QString path = database_file_path();
     if (!QFileInfo::exists(path)) {
-        show_app_message("Database", "Database file not found: " + path, 0);
+        // A missing data folder has been reported already, with how to make it; the register
+        // inside it is missing for the same reason.
+        if (!state().data_folder_missing)
+            show_app_message("Database", "Database file not found: " + path, 0);
         return;
     }
     const ISmartCursor wait = TSmartCursor::HourGlass();

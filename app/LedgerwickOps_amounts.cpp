@@ -68,6 +68,22 @@ QString fixed_two_decimals(double value) {
     return QString::fromLatin1((value < 0 && !zero ? "-" : "") + written);
 }
 
+// Digits with at most one point whose dollars (leading zeros aside) run past what a check can
+// carry in words, written digit for digit with the cents cut to two. A double cannot hold such
+// an amount (400 digits would read as 0.00), and the program refuses to print it anyway, so it
+// keeps every digit for the refusal to see.
+std::optional<QString> beyond_words(const QString& kept) {
+    const qsizetype point = kept.indexOf(QLatin1Char('.'));
+    if (point >= 0 && kept.indexOf(QLatin1Char('.'), point + 1) >= 0)
+        return std::nullopt; // not one number
+    QString dollars = point < 0 ? kept : kept.left(point);
+    while (dollars.startsWith(QLatin1Char('0')))
+        dollars.remove(0, 1);
+    if (dollars.size() <= max_dollar_digits)
+        return std::nullopt;
+    return dollars + QLatin1Char('.') + fix_cents(point < 0 ? QString() : kept.mid(point + 1));
+}
+
 } // namespace
 
 void set_decimal_point() {
@@ -104,6 +120,8 @@ QString normalize_amount(const QString& amount) {
     }
     if (kept.isEmpty())
         return QString();
+    if (const std::optional<QString> huge = beyond_words(kept))
+        return *huge;
 
     const NumberFormat& format = state().number_format;
     const double value = evaluate_expression(

@@ -1,12 +1,10 @@
 // Lists and names, the settings file and the accounts.
 #include "LedgerwickOps.h"
 
-#include "ExportUnit3.h"
 #include "LedgerwickTypes.h"
 #include "MainUnit.h"
 #include "MymessageFMX.h"
 #include "ini/IniFile.h"
-#include "ui_ExportUnit3.h"
 #include "ui_MainUnit.h"
 
 #include <QFileInfo>
@@ -103,11 +101,28 @@ QString section_name_problem(const QString& name, const QString& kind) {
         return QString("\"Ledgerwick\" is the name the program keeps its own settings under. "
                        "Please choose another %1 name.")
             .arg(kind);
-    if (name.contains('[') || name.contains(']') || name.contains('\n') || name.contains('\r'))
-        return QString("A %1 name cannot hold \"[\", \"]\" or a line break. Please choose "
-                       "another %1 name.")
-            .arg(kind);
+    if (name.contains('[') || name.contains(']') || name.contains('\n') || name.contains('\r')) {
+        const bool vowel = !kind.isEmpty() && QString("aeiou").contains(kind[0].toLower());
+        return QString("%1 %2 name cannot hold \"[\", \"]\" or a line break. Please choose "
+                       "another %2 name.")
+            .arg(vowel ? "An" : "A", kind);
+    }
     return {};
+}
+
+QString missing_data_folder_text(const QString& expected, const QString& in_use) {
+    return QString("Ledgerwick keeps its settings, payees and check templates in\n%1\nwhich "
+                   "does not exist. Run scripts/run.sh from the Ledgerwick folder to create it "
+                   "from the starter files, then start Ledgerwick again. Until then, settings "
+                   "are read from and saved in\n%2")
+        .arg(expected, in_use);
+}
+
+void report_missing_data_folder(const QString& expected, const QString& in_use) {
+    LedgerwickState& s = state();
+    s.data_folder_missing = expected != in_use && !QFileInfo(expected).isDir();
+    if (s.data_folder_missing)
+        show_app_message("Data Folder Not Found", missing_data_folder_text(expected, in_use), 0);
 }
 
 QString settings_file_path() {
@@ -134,8 +149,11 @@ void set_memo_from_semicolons(QPlainTextEdit* memo, const QString& value) {
 
 namespace {
 
+RegisterWindowView* register_window_view = nullptr;
+
 void show_settings_file_missing() {
-    show_message_box("File Not Found", settings_file_path(), 0, QString());
+    if (!state().data_folder_missing)
+        show_message_box("File Not Found", settings_file_path(), 0, QString());
 }
 
 bool settings_file_exists() {
@@ -143,6 +161,10 @@ bool settings_file_exists() {
 }
 
 } // namespace
+
+void set_register_window_view(RegisterWindowView* view) {
+    register_window_view = view;
+}
 
 void load_settings() {
     LedgerwickState& s = state();
@@ -158,8 +180,8 @@ void load_settings() {
         s.account_changed = false;
         ui->TabControl1->setCurrentIndex(tab);
         select_combo_item(ui->AccountCombo, ini.read_string(kGlobalSection, "LastAccount"));
-        if (ExportForm3)
-            ExportForm3->ui->FilenameEdit->setText(ini.read_string(kGlobalSection, "ExportFile"));
+        if (register_window_view)
+            register_window_view->set_export_file(ini.read_string(kGlobalSection, "ExportFile"));
         ui->PrintDialogCheckBox->setChecked(ini.read_bool(kGlobalSection, "PrintDialog", false));
         set_date_format_radio(ini.read_integer(kGlobalSection, "DateFormat", 2));
         for (int n = 1; n <= 8; ++n)
@@ -180,7 +202,7 @@ void save_settings() {
     ini.write_integer(kGlobalSection, "LastTab", ui->TabControl1->currentIndex());
     ini.write_string(kGlobalSection, "LastAccount", get_current_account());
     ini.write_string(kGlobalSection, "ExportFile",
-                     ExportForm3 ? ExportForm3->ui->FilenameEdit->text() : QString());
+                     register_window_view ? register_window_view->export_file() : QString());
     ini.write_bool(kGlobalSection, "PrintDialog", ui->PrintDialogCheckBox->isChecked());
     ini.write_integer(kGlobalSection, "DateFormat", get_date_format());
     ini.commit();
@@ -299,9 +321,9 @@ void load_account_list() {
     LedgerwickState& s = state();
     s.loading = true;
     Ui::TMainForm* ui = MainForm->ui;
-    QComboBox* exportList = ExportForm3->ui->ExportAccountsComboBox;
     if (!settings_file_exists()) {
-        show_app_message("File Not Found", settings_file_path(), 0);
+        if (!s.data_folder_missing)
+            show_app_message("File Not Found", settings_file_path(), 0);
         s.loading = false;
         return;
     }
@@ -309,24 +331,23 @@ void load_account_list() {
     const QStringList names = names_without_global_section(ini.section_names());
     ui->AccountCombo->clear();
     ui->AccountCombo->addItems(names);
-    exportList->clear();
-    exportList->addItem("All");
-    exportList->addItems(names);
+    QStringList filter = QStringList{"All"} + names;
+    int filter_chosen = -1;
     if (names.isEmpty()) {
         ui->AccountCombo->addItem("Default");
-        exportList->addItem("Default");
+        filter << "Default";
         ui->AccountCombo->setCurrentIndex(0);
-        exportList->setCurrentIndex(0);
+        filter_chosen = 0;
     } else {
         ui->AccountCombo->setCurrentIndex(0);
         const QString last = ini.read_string(kGlobalSection, "LastAccount");
         if (!last.isEmpty()) {
             select_combo_item(ui->AccountCombo, last);
-            select_combo_item(exportList, last);
-        } else {
-            exportList->setCurrentIndex(-1);
+            filter_chosen = find_list_entry(filter, last);
         }
     }
+    if (register_window_view)
+        register_window_view->set_account_filter(filter, filter_chosen);
     s.loading = false;
 }
 
@@ -335,5 +356,5 @@ QString get_current_account() {
 }
 
 QString get_export_account() {
-    return get_combo_text(ExportForm3->ui->ExportAccountsComboBox);
+    return register_window_view ? register_window_view->chosen_account_filter() : QString();
 }

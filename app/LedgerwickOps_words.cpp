@@ -203,8 +203,9 @@ QString amount_in_words(const QString& amount, bool asterisk, std::optional<Writ
     if (text.isEmpty())
         return QString();
     const QString dollars = dollar_part(text);
+    // Never the words of another amount: the print paths refuse it by amount_too_large.
     if (dollars.size() > max_dollar_digits)
-        throw LedgerwickError(QStringLiteral("Amount Too Large: %1").arg(amount));
+        return QStringLiteral("Amount Too Large");
     const QString cents = fix_cents(text.mid(dollars.size() + 1));
 
     const QString words = dollar_words(dollars);

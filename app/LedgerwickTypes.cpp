@@ -75,7 +75,9 @@ void set_status(const QString& text) {
 void set_fixed_dialog_frame(QWidget* dialog) {
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    dialog->setFixedSize(dialog->size());
+    // The designed size, grown where the layout needs more (longer texts, larger fonts), so
+    // that no control is squeezed or cut off.
+    dialog->setFixedSize(dialog->size().expandedTo(dialog->minimumSizeHint()));
 }
 
 QString windows_style_book() {

@@ -32,10 +32,11 @@ private:
     std::array<batch_row, 4> m_rows;
 };
 
-// The shift state of a mouse-button release on the register grid.
+// The shift state of a mouse-button release on the register grid: the keys held and every
+// button that was down, the released one included.
 struct ShiftState {
     Qt::KeyboardModifiers modifiers;
-    Qt::MouseButton button = Qt::NoButton;
+    Qt::MouseButtons buttons;
 };
 
 // Number format used to read and write amounts; only the decimal separator is ever set.
@@ -63,6 +64,10 @@ struct LedgerwickState {
     QString database_path;
     // The main window's status line, set when the main window is created.
     QPointer<QLabel> status_line;
+
+    // The data folder was missing at start-up and the user was told so: the settings file's
+    // own "File Not Found" messages stay away for this run.
+    bool data_folder_missing = false;
 
     bool first_activation = true;
     bool activated_once = false;

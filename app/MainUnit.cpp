@@ -12,6 +12,7 @@
 #include "LedgerwickTypes.h"
 #include "MyAppData.h"
 #include "MymessageFMX.h"
+#include "OneLineFields.h"
 #include "ui_AddAccountUnit.h"
 #include "ui_ExportUnit3.h"
 #include "ui_MainUnit.h"
@@ -26,6 +27,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QScreen>
+#include <functional>
 
 TMainForm* MainForm = nullptr;
 
@@ -39,6 +41,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), ui(new Ui::TMainForm) {
     m_window_menu = new WindowMenu(this);
     m_window_menu->open_on_right_click(ui->HeaderBand);
     wire_handlers();
+    keep_fields_on_one_line(this);
     setup_report_components();
 }
 
@@ -80,6 +83,8 @@ void TMainForm::wire_handlers() {
                              ui->BatchTemplateCombo, ui->EditTemplateCombo})
         connect(combo, &QComboBox::currentIndexChanged, this,
                 [this] { MultiTemplateComboChange(); });
+    connect(ui->EditTemplateButton, &QPushButton::clicked, this,
+            [this] { EditTemplateButtonClick(); });
 
     connect(ui->PrintDialogCheckBox, &QCheckBox::clicked, this,
             [this] { PrintDialogCheckBoxClick(); });
@@ -115,6 +120,9 @@ void TMainForm::wire_handlers() {
             [this] { PrintSingleButtonClick(); });
     connect(ui->PrintButton, &QPushButton::clicked, this, [this] { PrintButtonClick(); });
     connect(ui->DatabaseButton, &QPushButton::clicked, this, [this] { DatabaseButtonClick(); });
+    connect(ui->CVSButton, &QPushButton::clicked, this, [this] { CVSButtonClick(); });
+    connect(ui->RunBatchButton, &QPushButton::clicked, this, [this] { RunBatchButtonClick(); });
+    connect(ui->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
     connect(ui->AddAccountButton, &QPushButton::clicked, this, [this] { AddAccountButtonClick(); });
     connect(ui->DeleteAccountButton, &QPushButton::clicked, this,
@@ -137,6 +145,7 @@ void TMainForm::FormCreate() {
     s.payee_changed = false;
     s.status_line = ui->StatusLabel;
     s.data_folder = init_app_identity();
+    report_missing_data_folder(expected_data_folder(), s.data_folder);
     for (int i = 0; i < ui->TabControl1->count(); ++i)
         ui->TabControl1->widget(i)->setProperty("Tag", i);
     set_decimal_point();
@@ -208,14 +217,36 @@ void TMainForm::TabControl1Change() {
     show_template_name();
 }
 
-void TMainForm::FormClose() {
+QStringList TMainForm::FormClose() {
     LedgerwickState& s = state();
+    QStringList errors;
+    // Each save runs whatever happened to the one before; one that fails stays marked as
+    // changed, so closing again after the cause is mended saves it.
+    auto attempt = [&errors](bool& changed, const std::function<void()>& save) {
+        try {
+            save();
+        } catch (const std::exception& e) {
+            changed = true;
+            errors << QString::fromUtf8(e.what());
+        }
+    };
     if (s.account_changed && ui->AccountCombo->currentIndex() >= 0)
-        save_account(get_combo_text(ui->AccountCombo));
+        attempt(s.account_changed, [this] { save_account(get_combo_text(ui->AccountCombo)); });
     if (s.payee_changed)
-        save_payee(ui->PayeeCombo->currentText());
+        attempt(s.payee_changed, [this] { save_payee(ui->PayeeCombo->currentText()); });
     if (s.settings_changed)
-        save_settings();
+        attempt(s.settings_changed, [] { save_settings(); });
+    return errors;
+}
+
+bool TMainForm::close_without_saving(const QStringList& errors) {
+    // The question first: the box shows the start of its text.
+    QStringList reasons = errors;
+    reasons.removeDuplicates();
+    const QString body = "Close Ledgerwick without saving these changes? No keeps the window "
+                         "open, to close it again once the cause is mended.\n\n" +
+                         reasons.join('\n');
+    return show_app_message("Unable to Save", body, 3) == mrYes;
 }
 
 void TMainForm::AccountComboChange() {
@@ -400,7 +431,11 @@ void TMainForm::MultiTemplateComboChange() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    FormClose();
+    const QStringList errors = FormClose();
+    if (!errors.isEmpty() && !close_without_saving(errors)) {
+        event->ignore(); // the window stays, to be closed again once the cause is mended
+        return;
+    }
     event->accept();
     // Closing the main window ends the program, whatever other windows are open.
     QCoreApplication::quit();

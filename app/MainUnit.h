@@ -9,6 +9,7 @@ namespace Ui {
 class TMainForm;
 }
 class WindowMenu;
+struct NumberRange;
 
 // The main window: the header band, the five tabs and the status line.
 class TMainForm : public QWidget {
@@ -23,7 +24,8 @@ public:
 
     void FormCreate();
     void FormActivate();
-    void FormClose();
+    // Saves what changed when the window closes; the errors of the saves that failed.
+    QStringList FormClose();
     void TabControl1Change();
 
     // Accounts and settings
@@ -37,6 +39,7 @@ public:
     void DayFirstRadioChange();
     void YearFirstRadioChange();
     void MultiTemplateComboChange();
+    void EditTemplateButtonClick();
     void AccountCheckNumEditChange();
 
     // Report values
@@ -73,6 +76,23 @@ public:
     void UserDataFolderLabelMouseUp(QObject* Sender, Qt::MouseButton Button,
                                     Qt::KeyboardModifiers Shift, int X, int Y);
 
+    // CSV batches
+    void CVSButtonClick();
+    void RunBatchButtonClick();
+    void Button1Click();
+    // One run over the file CSVFileEdit names: to the printer, or into one PDF in PDF mode.
+    void run_batch();
+    // What became of one page of a run.
+    enum class BatchPage {
+        Handled, // printed, or prepared into the run's PDF
+        Skipped, // the engine could not lay it out: the run goes on without it
+        Stop,    // a message, a cancelled print dialog or failed printing: the run stops
+    };
+    // Prints the current page (in PDF mode: adds it to the run's pages); `numbers` are the
+    // check numbers on it.
+    BatchPage do_batch_print(const NumberRange& numbers);
+    bool batch_running() const { return m_batch_running; }
+
     void add_system_menu_items(const QString& options);
     void hook_main_window_proc();
     void main_window_proc(int command);
@@ -96,6 +116,12 @@ private:
     WindowMenu* m_window_menu;
     bool m_about_item_added = false;
     bool m_help_item_added = false;
+    bool m_batch_running = false;
+    // The printer the engine prints a run's pages on, found at its first printed page.
+    QString m_batch_printer;
+
+    // Asks whether to close although saves failed (listed in `errors`).
+    bool close_without_saving(const QStringList& errors);
 };
 
 extern TMainForm* MainForm;

@@ -10,7 +10,10 @@
 #include "LastUnit.h"
 #include "MainUnit.h"
 
+#include "FMXCursor.h"
+
 #include "crash/CrashReporter.h"
+#include "report/Fonts.h"
 
 #include <QList>
 #include <QPointer>
@@ -77,10 +80,16 @@ int run_program(int argc, char** argv) {
     QApplication::setOrganizationName("Brambleton Software");
     // The main window's close handler ends the program; other open windows do not keep it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The MICR line of the check templates prints in the font the engine brings along.
+    report::register_bundled_fonts();
+    // Called here, not from a start-up hook of the library: the linker leaves out a library
+    // object that nothing calls, and its hook with it.
+    install_cursor_service();
     create_forms();
     MainForm->show();
     MainForm->activateWindow();
     const int rc = QApplication::exec();
     destroy_forms();
+    finalize_cursor_service();
     return rc;
 }

@@ -18,3 +18,17 @@ function(add_unit_test)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK checkpdf_queue)
   endif()
 endfunction()
+
+# add_test_variant(BASE test NAME name ENVIRONMENT VAR=value ...)
+# Runs an existing unit test's program once more under another name, with the base test's
+# environment plus the given variables (the later value of a variable wins).
+function(add_test_variant)
+  cmake_parse_arguments(T "" "BASE;NAME" "ENVIRONMENT" ${ARGN})
+  add_test(NAME ${T_NAME} COMMAND ${T_BASE})
+  get_test_property(${T_BASE} ENVIRONMENT base_env)
+  get_test_property(${T_BASE} LABELS base_labels)
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${base_env};${T_ENVIRONMENT}" TIMEOUT 300)
+  if(base_labels)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${base_labels}")
+  endif()
+endfunction()

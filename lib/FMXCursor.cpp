@@ -16,14 +16,7 @@ bool& installed() {
     return done;
 }
 
-void install_at_start() {
-    register_toolkit_cursor_service();
-    install_cursor_service();
-}
-
 } // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(install_at_start)
 
 void TWinCursorService::SetCursor(TCursor ACursor) {
     if (forced_cursor != crDefault)
@@ -41,6 +34,8 @@ void install_cursor_service() {
     if (installed() || !QCoreApplication::instance())
         return;
     installed() = true;
+    // The toolkit's service goes in first, as the platform registers it with the application.
+    register_toolkit_cursor_service();
     auto own = std::make_shared<TWinCursorService>();
     saved() = platform_cursor_service();
     unregister_cursor_service();

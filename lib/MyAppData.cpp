@@ -66,21 +66,25 @@ void get_install_folder(const QString& company, const QString& product, QString&
     path = with_trailing_slash(path);
 }
 
+QString expected_user_data_folder(const QString& company, const QString& product,
+                                  const QString& short_company) {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return with_trailing_slash(documents) + short_company + "/" + product + "/";
+    const QString recorded = registry_read_text(
+        RegistryRoot::LocalMachine, "SOFTWARE/" + company + "/" + product + "/" + version_prefix,
+        "UserFilesPath");
+    return recorded.isEmpty() ? program_folder()
+                              : recorded + "/" + short_company + "/" + product + "/";
+}
+
+QString expected_data_folder() {
+    return expected_user_data_folder(company_name, product_name, short_company_name);
+}
+
 void get_user_data_folder(const QString& company, const QString& product,
                           const QString& short_company, QString& folder) {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString result;
-    if (!documents.isEmpty() && QFileInfo(documents).isDir()) {
-        result = with_trailing_slash(documents) + short_company + "/" + product + "/";
-    } else {
-        result = registry_read_text(RegistryRoot::LocalMachine,
-                                    "SOFTWARE/" + company + "/" + product + "/" + version_prefix,
-                                    "UserFilesPath");
-        if (!result.isEmpty())
-            result = result + "/" + short_company + "/" + product + "/";
-        else
-            result = program_folder();
-    }
+    const QString result = expected_user_data_folder(company, product, short_company);
     folder = QFileInfo(result).isDir() ? result : program_folder();
 }
 

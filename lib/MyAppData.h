@@ -35,6 +35,13 @@ void get_install_folder(const QString& company, const QString& product, QString&
 void get_user_data_folder(const QString& company, const QString& product,
                           const QString& short_company, QString& folder);
 
+// The data folder get_user_data_folder looks for, whether or not it exists (the installer
+// makes it). Reads version_prefix, which must be set first.
+QString expected_user_data_folder(const QString& company, const QString& product,
+                                  const QString& short_company);
+// The same for this program.
+QString expected_data_folder();
+
 // Sets the identity values from the running program's version block and the registry and
 // returns the data folder (keep it as the program's data_folder).
 void init_app_identity(QString& data_folder);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
@@ -229,6 +230,17 @@ void TMy::FormActivate() {
                                                        : static_cast<QWidget*>(ui->Edit1);
     if (target->isVisible())
         target->setFocus();
+}
+
+void TMy::keyPressEvent(QKeyEvent* event) {
+    // No button is a default button: Enter presses the button that has the focus and nothing
+    // else, so Enter in the edit keeps the box open with its text.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isVisible())
+            button->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TMy::reject() {

@@ -93,10 +93,12 @@ def check(p, top, k, stub_fields=False):
     # usual distances from the right edge: auxiliary on-us (check number), transit (routing
     # number), on-us (account number). The letters C and A are the on-us and transit symbols
     # of E-13B MICR fonts.
+    # Each box is 1.5 mm wider than its characters (8 to the inch) on the left, so that the
+    # text, set right-aligned inside the box's 2-pixel padding, is never clipped.
     micr = dict(pt=12, font="MICR E13B", valign="vaBottom", wrap=False, halign="haRight")
-    p.memo(f"MicrCheckNumber{n}", 33.34, y(78.5), 31.75, 6, f"C[CheckNumber{s}]C", **micr)
-    p.memo(f"MicrRoutingNumber{n}", 68.26, y(78.5), 34.93, 6, "A[RoutingNumber]A", **micr)
-    p.memo(f"MicrAccountNumber{n}", 106.36, y(78.5), 60.33, 6, "[BankAccountNumber]C", **micr)
+    p.memo(f"MicrCheckNumber{n}", 31.84, y(78.5), 33.25, 6, f"C[CheckNumber{s}]C", **micr)
+    p.memo(f"MicrRoutingNumber{n}", 66.76, y(78.5), 36.43, 6, "A[RoutingNumber]A", **micr)
+    p.memo(f"MicrAccountNumber{n}", 104.86, y(78.5), 61.83, 6, "[BankAccountNumber]C", **micr)
 
 
 def stub(p, top, k):

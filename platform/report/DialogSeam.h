@@ -15,8 +15,9 @@ namespace report {
 
 struct DialogAnswer {
     bool accept = true;
-    QString file_name; // export dialog: the file to write (empty: keep the proposed one)
-    QString printer;   // print dialog: the queue to print on (empty: keep the dialog's choice)
+    QString file_name;   // export dialog: the file to write (empty: keep the proposed one)
+    QString printer;     // print dialog: the queue to print on (empty: keep the dialog's choice)
+    QString button = {}; // a question: the caption of the button to press (empty: accept/cancel)
 };
 
 class DialogSeam {

@@ -200,6 +200,7 @@ ExportResult PdfExport::export_report(const Report& report) {
         m_error = QStringLiteral("Cannot start the PDF file ") + path;
         return ExportResult::Failed;
     }
+    RenderCache cache;
     for (int i = 0; i < count; ++i) {
         if (i > 0) {
             page = pages.page(i);
@@ -213,7 +214,7 @@ ExportResult PdfExport::export_report(const Report& report) {
             m_error = QStringLiteral("A prepared page cannot be read back");
             return ExportResult::Failed;
         }
-        render_page(page, painter);
+        render_page(page, painter, cache);
         if (progress && (i % 25 == 0 || i + 1 == count)) {
             progress->setValue(i + 1);
             if (progress->wasCanceled()) {

@@ -1,6 +1,7 @@
 #include "report/Report.h"
 
 #include "report/DialogSeam.h"
+#include "report/Fonts.h"
 #include "report/PreparedPages.h"
 #include "report/ReportRenderer.h"
 #include "report/ReportTemplate.h"
@@ -23,7 +24,19 @@ namespace {
 struct CacheEntry {
     QByteArray bytes;
     std::shared_ptr<const ReportTemplate> source;
+    QStringList font_notes; // fonts the template names that this machine lacks
 };
+
+QStringList font_notes_of(const ReportTemplate& t) {
+    QStringList families;
+    for (const ReportObject& o : t.objects)
+        if (o.kind == ObjectKind::Memo)
+            families << o.font.family;
+    const QStringList notes = missing_font_notes(families);
+    for (const QString& note : notes)
+        qWarning("report: %s", qPrintable(note));
+    return notes;
+}
 
 QHash<QString, CacheEntry>& template_cache() {
     static QHash<QString, CacheEntry> cache;
@@ -130,8 +143,10 @@ bool Report::load_from_file(const QString& path) {
     const QString key = info.absoluteFilePath();
     auto& cache = template_cache();
     const auto hit = cache.constFind(key);
+    QStringList font_notes;
     if (hit != cache.constEnd() && hit->bytes == bytes) {
         d->source = hit->source;
+        font_notes = hit->font_notes;
     } else {
         QString why;
         std::shared_ptr<const ReportTemplate> parsed = ReportTemplate::read(bytes, why);
@@ -142,9 +157,16 @@ bool Report::load_from_file(const QString& path) {
         }
         if (cache.size() >= 16)
             cache.clear();
-        cache.insert(key, {bytes, parsed});
+        font_notes = font_notes_of(*parsed);
+        cache.insert(key, {bytes, parsed, font_notes});
         d->source = parsed;
     }
+    // Missing fonts go where unsupported content goes: each listed once, warned once a parse.
+    for (const QString& note : font_notes)
+        if (!d->unsupported_seen.contains(note)) {
+            d->unsupported_seen.insert(note);
+            d->unsupported.append(note);
+        }
     d->variables = d->source->variables;
     d->error.clear();
     return true;
@@ -336,6 +358,7 @@ PrintResult Report::print() {
         d->error = QStringLiteral("Cannot start printing on ") + printer.printerName();
         return PrintResult::Failed;
     }
+    RenderCache cache;
     for (int i = 0; i < d->pages.count(); ++i) {
         const PreparedPage page = i == 0 ? first : d->pages.page(i);
         if (!page.source)
@@ -348,7 +371,7 @@ PrintResult Report::print() {
                 return PrintResult::Failed;
             }
         }
-        report::render_page(page, painter);
+        report::render_page(page, painter, cache);
     }
     if (!painter.end()) {
         d->error = QStringLiteral("Printing failed on ") + printer.printerName();
@@ -379,6 +402,10 @@ bool Report::page_landscape(int index) const {
 
 const ReportTemplate* Report::report_template() const {
     return d->source.get();
+}
+
+void Report::set_template(std::shared_ptr<const ReportTemplate> edited) {
+    d->source = std::move(edited);
 }
 
 const PreparedPages& Report::prepared_pages() const {

@@ -100,7 +100,9 @@ public:
     // in layout order. clear_last discards the pages prepared before; false appends to them.
     bool prepare(bool clear_last = true);
     int prepared_page_count() const;
-    // Expressions met while preparing that the engine does not evaluate (each listed once).
+    // What the engine cannot do as the template asks, each listed once: expressions met while
+    // preparing that it does not evaluate, and fonts the template names that the machine lacks
+    // (with the family used instead).
     QStringList unsupported_expressions() const;
 
     // An object of the loaded template (usable from inside the value callback).
@@ -118,6 +120,9 @@ public:
     bool page_landscape(int index) const;
 
     const ReportTemplate* report_template() const;
+    // Puts an edited template in the place of the loaded one (the designer's edits); the path,
+    // variables and prepared pages stay as they are.
+    void set_template(std::shared_ptr<const ReportTemplate> edited);
     const PreparedPages& prepared_pages() const;
 
 private:

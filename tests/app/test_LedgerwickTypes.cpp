@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QtTest>
 
 class TestLedgerwickTypes : public QObject {
@@ -90,9 +91,20 @@ private slots:
         QCOMPARE(box.buttons, (QStringList{"Yes", "No"}));
     }
 
-    void status_line_without_main_window_is_harmless() {
+    void status_line() {
+        // Before the main window exists there is no status line; setting it changes nothing.
+        QVERIFY(!state().status_line);
         set_status("Cannot Connect to Database /x");
         clear_status();
+        QVERIFY(!state().status_line);
+
+        QLabel label("---");
+        state().status_line = &label;
+        set_status("Cannot Connect to Database /x");
+        QCOMPARE(label.text(), QString("Cannot Connect to Database /x"));
+        clear_status();
+        QCOMPARE(label.text(), QString());
+        state().status_line = nullptr;
     }
 };
 

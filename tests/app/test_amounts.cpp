@@ -312,16 +312,26 @@ private slots:
         QTest::newRow("typed with separators") << "$1,000,000,000,000" << true;
         QTest::newRow("small") << "12.00" << false;
         QTest::newRow("empty") << "" << false;
+        // More digits than a double holds must not read as 0.00 and print a zero check.
+        QTest::newRow("400 digits") << QString(400, '9') << true;
+        QTest::newRow("400 digits and cents") << QString(400, '1') + ".25" << true;
+        QTest::newRow("leading zeros are no digits") << QString(40, '0') + "12.50" << false;
     }
 
+    // A too large amount is written as "Amount Too Large", never as words of another amount,
+    // and its figures never read as zero.
     void too_large() {
         QFETCH(QString, amount);
         QFETCH(bool, too_large);
         QCOMPARE(amount_too_large(amount), too_large);
-        if (too_large)
-            QVERIFY_THROWS_EXCEPTION(LedgerwickError, amount_in_words(amount, false));
-        else
+        if (too_large) {
+            QCOMPARE(amount_in_words(amount, false), QString("Amount Too Large"));
+            QCOMPARE(amount_in_words(amount, true, WrittenAmountBox{300, 12}),
+                     QString("Amount Too Large"));
+            QVERIFY(normalize_amount(amount) != "0.00");
+        } else {
             QVERIFY(amount_in_words(amount, false).size() > 0 || amount.isEmpty());
+        }
     }
 
     void fill_data() {

@@ -8,6 +8,34 @@
 class TestSettingsHelpers : public QObject {
     Q_OBJECT
 private slots:
+    void name_problem_texts_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("account, bracket")
+            << "Main [old]"
+            << "account"
+            << "An account name cannot hold \"[\", \"]\" or a line break. Please choose "
+               "another account name.";
+        QTest::newRow("payee, line break")
+            << "Smith\nJones"
+            << "payee"
+            << "A payee name cannot hold \"[\", \"]\" or a line break. Please choose "
+               "another payee name.";
+        QTest::newRow("global section") << "LEDGERWICK"
+                                        << "payee"
+                                        << "\"Ledgerwick\" is the name the program keeps its own "
+                                           "settings under. Please choose another payee name.";
+        QTest::newRow("fine") << "Smith"
+                              << "payee" << QString();
+    }
+    void name_problem_texts() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QCOMPARE(section_name_problem(name, kind), text);
+    }
+
     void to_semicolons_data() {
         QTest::addColumn<QString>("memo"); // the memo's plain text
         QTest::addColumn<QString>("stored");

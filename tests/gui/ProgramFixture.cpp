@@ -15,6 +15,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <QAbstractItemView>
+#include <QComboBox>
+
 namespace program_fixture {
 
 QString data_folder() {
@@ -118,6 +121,16 @@ QString read_file(const QString& name) {
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll());
+}
+
+void choose_from_list(QComboBox* combo, int index) {
+    QVERIFY(index >= 0 && index < combo->count());
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    list->setCurrentIndex(combo->model()->index(index, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
 }
 
 } // namespace program_fixture

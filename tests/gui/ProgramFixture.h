@@ -9,6 +9,7 @@
 class IniFile;
 class QAbstractButton;
 class QDialog;
+class QComboBox;
 
 // Runs the whole program in-process on a data folder made for one test: the user's
 // ~/Documents/Brambleton/Ledgerwick/ inside the test home.
@@ -38,5 +39,7 @@ void with_dialog(QDialog* dialog, const std::function<void()>& open,
                  const std::function<void()>& act);
 // The same, opened by a click on a button.
 void with_dialog(QDialog* dialog, QAbstractButton* opener, const std::function<void()>& act);
+// Opens a list box's list and chooses entry `index` with the keyboard, as a user does.
+void choose_from_list(QComboBox* combo, int index);
 
 } // namespace program_fixture

@@ -73,15 +73,9 @@ void type_lines(QWidget* memo, const QStringList& lines) {
     }
 }
 
-// Chooses an entry of a list box from its drop-down, as a user does.
+// Chooses an entry of a list box by its text from its drop-down, as a user does.
 void choose(QComboBox* combo, const QString& text) {
-    const int index = combo->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    combo->showPopup();
-    QTRY_VERIFY(combo->view()->isVisible());
-    combo->view()->setCurrentIndex(combo->model()->index(index, 0));
-    QTest::keyClick(combo->view(), Qt::Key_Return);
-    QTRY_VERIFY(!combo->view()->isVisible());
+    choose_from_list(combo, combo->findText(text));
     QCOMPARE(combo->currentText(), text);
 }
 

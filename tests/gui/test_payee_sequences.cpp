@@ -15,7 +15,6 @@
 
 #include "ini/IniFile.h"
 
-#include <QAbstractItemView>
 #include <QTabBar>
 #include <QTimer>
 #include <QtTest>
@@ -76,15 +75,7 @@ void type_memo(const QString& text) {
 
 // Opens the payee box's list and chooses the entry with the keyboard, as a user does.
 void choose_payee(const QString& name) {
-    QComboBox* combo = ui()->PayeeCombo;
-    const int index = combo->findText(name);
-    QVERIFY(index >= 0);
-    combo->showPopup();
-    QAbstractItemView* list = combo->view();
-    QTRY_VERIFY(list->isVisible());
-    list->setCurrentIndex(combo->model()->index(index, 0));
-    QTest::keyClick(list, Qt::Key_Return);
-    QTRY_VERIFY(!list->isVisible());
+    choose_from_list(ui()->PayeeCombo, ui()->PayeeCombo->findText(name));
 }
 
 void click_tab(int index) {

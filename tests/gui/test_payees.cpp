@@ -13,7 +13,7 @@
 
 #include "ini/IniFile.h"
 
-#include <QAbstractItemView>
+#include <QClipboard>
 #include <QTimer>
 #include <QtTest>
 
@@ -57,12 +57,7 @@ void start_with(const QString& payeeFile, const QString& settings = kSettings) {
 
 // Chooses item `index` of the payee box from its list, as a user does.
 void choose(int index) {
-    QComboBox* combo = MainForm->ui->PayeeCombo;
-    combo->showPopup();
-    QTRY_VERIFY(combo->view()->isVisible());
-    combo->view()->setCurrentIndex(combo->model()->index(index, 0));
-    QTest::keyClick(combo->view(), Qt::Key_Return);
-    QTRY_VERIFY(!combo->view()->isVisible());
+    choose_from_list(MainForm->ui->PayeeCombo, index);
 }
 
 void add_payee(const QString& name) {
@@ -273,6 +268,24 @@ private slots:
         stop_program();
         start_with(read_file("Payees.ini"));
         QCOMPARE(VarForm->ui->CustomEdit1->text(), QString("Lot 12;Bay 3"));
+    }
+
+    // Values and names of custom items stay one-line: a pasted line break becomes a blank.
+    void custom_items_keep_pasted_text_on_one_line() {
+        start_with(kPayees);
+        QApplication::clipboard()->setText("Lot 12\nBay 3");
+        with_dialog(
+            VarForm, [] { MainForm->ui->CustomButton->click(); },
+            [] {
+                for (QLineEdit* edit : {VarForm->ui->CustomEdit1, VarForm->ui->Edit1}) {
+                    QTest::mouseClick(edit, Qt::LeftButton);
+                    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+                }
+                VarForm->ui->SaveCustomButton->click();
+            });
+        QCOMPARE(payees().read_string("Jones", "Custom1"), QString("Lot 12 Bay 3"));
+        QCOMPARE(payees().read_string("Jones", "Customfield1"), QString("Lot 12 Bay 3"));
     }
 
     void ok_without_payee_name_saves_nothing() {

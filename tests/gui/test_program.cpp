@@ -204,6 +204,17 @@ private slots:
         QVERIFY(!CrashReporter::custom_fields().contains("Version"));
     }
 
+    // The program's start-up installs its cursor service in the toolkit's place, in the
+    // executable as it is linked, and passes cursor requests on to the toolkit.
+    void cursor_service_installed_at_start() {
+        QProcess probe;
+        probe.start(STARTUP_PROBE, {});
+        QVERIFY(probe.waitForFinished(30000));
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(),
+                 QString("cursor service: program passes on"));
+    }
+
     void two_copies_both_start() {
         QProcess first, second;
         for (QProcess* p : {&first, &second}) {

@@ -111,15 +111,14 @@ private slots:
         QCOMPARE(register_rows(),
                  (QList<QStringList>{{"Name=Old Payee", "Amount=10.00", "CheckDate=2024-01-05",
                                       "CheckNumber=77", "Memo=old", "Account="}}));
-        // The probe's text is the list text kept; the migration closed the query.
-        QCOMPARE(state().checks_sql, QString("SELECT * From checks WHERE id=1"));
-        QVERIFY(!DataModule1->SavedChecksQuery.active());
+        // The start-up's list load follows the migration and lists the old check.
+        QCOMPARE(state().checks_sql, newest_checks_statement(30, "Main").sql);
+        QVERIFY(DataModule1->SavedChecksQuery.active());
         stop_program();
 
-        // The second start finds the column: no ALTER, the probe stays open.
+        // The second start finds the column: no ALTER, and the list is read as before.
         start_program();
         QVERIFY(DataModule1->SavedChecksQuery.active());
-        QCOMPARE(DataModule1->SavedChecksQuery.sql(), QString("SELECT * From checks WHERE id=1"));
         QCOMPARE(register_rows().size(), 1);
     }
 
@@ -143,11 +142,12 @@ private slots:
     void missing_register_at_start() {
         make_data_folder({{"Ledgerwick.ini", kSettings}, {"Ledgerwick.sqlite", "<none>"}});
         start_program();
-        QCOMPARE(BoxSeam::shown().size(), 1);
+        // The start-up open says so, then the start-up list load once more.
+        QCOMPARE(box_titles(), (QStringList{"Database", "Database file not found"}));
         const ShownBox& box = BoxSeam::shown()[0];
-        QCOMPARE(box.title, QString("Database"));
         QCOMPARE(box.text, "Database file not found: " + register_path());
         QCOMPARE(box.caption, QString("Ledgerwick"));
+        QCOMPARE(BoxSeam::shown()[1].text, register_path());
         QVERIFY(!DataModule1->FDConnection1.connected());
         QVERIFY(!QFile::exists(register_path()));
     }

@@ -9,8 +9,10 @@
 #include "ui_ExportUnit3.h"
 #include "ui_MainUnit.h"
 
+#include "crash/CrashReporter.h"
 #include "ini/IniFile.h"
 
+#include <QClipboard>
 #include <QtTest>
 
 using namespace program_fixture;
@@ -184,6 +186,28 @@ private slots:
         QCOMPARE(settings().read_string("Default", "Name"), QString("Typed"));
     }
 
+    // Without the data folder, one message names it and says how to make it; the program then
+    // works in its own folder without a message for each file it lacks there.
+    void missing_data_folder_is_reported_once() {
+        remove_data_folder();
+        // The documents folder is there; the program's own folder inside it is not.
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        const QString fallback = QCoreApplication::applicationDirPath() + "/";
+        const QString stray = fallback + "Ledgerwick.ini";
+        QFile::remove(stray);
+        start_program();
+        QCOMPARE(state().data_folder, fallback);
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        const ShownBox box = BoxSeam::shown()[0];
+        QCOMPARE(box.title, QString("Data Folder Not Found"));
+        QCOMPARE(box.text, missing_data_folder_text(data_folder(), fallback));
+        QVERIFY(box.text.contains(data_folder()));
+        QVERIFY(box.text.contains("scripts/run.sh"));
+        stop_program();
+        QFile::remove(stray);
+        QCOMPARE(BoxSeam::shown().size(), 1);
+    }
+
     void save_before_first_activation_writes_nothing() {
         make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
         start_program();
@@ -211,17 +235,97 @@ private slots:
         QVERIFY(settings().section_exists("Ledgerwick"));
     }
 
-    void unwritable_settings_file_reaches_crash_reporter() {
+    // A line break pasted into a one-line field becomes a blank as it arrives, so the field's
+    // section can still be written at every later save.
+    void pasted_line_breaks_become_blanks_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("name") << "NameEdit"
+                              << "Name";
+        QTest::newRow("bank code") << "BankCodeEdit"
+                                   << "BankCode";
+        QTest::newRow("routing number") << "RoutingNumberEdit"
+                                        << "RoutingNumber";
+        QTest::newRow("account number") << "BankAccountNumberEdit"
+                                        << "BankAccountNumber";
+        QTest::newRow("check number") << "AccountCheckNumEdit"
+                                      << "AccountCheckNumber";
+        QTest::newRow("CSV file") << "CSVFileEdit"
+                                  << "CSVFile";
+    }
+    void pasted_line_breaks_become_blanks() {
+        QFETCH(QString, field);
+        QFETCH(QString, key);
+        QStringList reports;
+        CrashReporter::set_test_sink([&](const CrashReporter::Report& r) { reports << r.error; });
         make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
         start_program();
+        auto* edit = MainForm->findChild<QLineEdit*>(field);
+        QVERIFY(edit);
+        MainForm->ui->TabControl1->setCurrentIndex(field == "CSVFileEdit" ? 3 : 0);
+        QApplication::clipboard()->setText("12\r\n34\n56");
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QString("12 34 56"));
+        // Typing the CSV file's name does not mark the account as changed; the page count does.
+        MainForm->ui->NumberOfPagesEdit->setText("2");
+        MainForm->ui->TabControl1->setCurrentIndex(2);
+        CrashReporter::set_test_sink(nullptr);
+        QCOMPARE(reports, QStringList());
+        QCOMPARE(settings().read_string("Main", key), QString("12 34 56"));
+    }
+
+    // A save at close that the system refuses: the user is told, every other save still runs,
+    // and the window either stays open to be closed again or the program ends; it never goes
+    // on without a window. The crash reporter is not involved.
+    void failed_save_at_close_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("keep the window open") << int(mrNo);
+        QTest::newRow("close without those changes") << int(mrYes);
+    }
+    void failed_save_at_close() {
+        QFETCH(int, answer);
+        QStringList reports;
+        CrashReporter::set_test_sink([&](const CrashReporter::Report& r) { reports << r.error; });
+        make_data_folder({{"Ledgerwick.ini", kTwoAccounts}, {"Payees.ini", "[Smith]\n"}});
+        start_program();
         MainForm->ui->NameEdit->setText("Changed");
+        MainForm->ui->PayeeCombo->setEditText("Smith");
+        MainForm->ui->AmountEdit->setText("5");
         // A folder in place of the file: the write is refused whatever the user's rights.
+        const QString kept = read_file("Ledgerwick.ini");
         QFile::remove(settings_path());
         QDir().mkpath(settings_path());
-        QVERIFY_THROWS_EXCEPTION(IniFileError, save_account("Main"));
+        BoxSeam::clear();
+        BoxSeam::push(answer);
+        const bool closed = MainForm->close();
+        CrashReporter::set_test_sink(nullptr);
+        QCOMPARE(reports, QStringList());
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        const ShownBox box = BoxSeam::shown()[0];
+        QCOMPARE(box.title, QString("Unable to Save"));
+        QVERIFY2(box.text.contains("Unable to write to " + settings_path()), qPrintable(box.text));
+        QCOMPARE(box.buttons, (QStringList{"Yes", "No"}));
+        // The payee file was written although the settings file failed.
+        QCOMPARE(IniFile(data_folder() + "Payees.ini").read_string("Smith", "Amount"),
+                 QString("5.00"));
+        QCOMPARE(closed, answer == mrYes);
+        QCOMPARE(MainForm->isVisible(), answer == mrNo);
         QDir(settings_path()).removeRecursively();
+        QFile file(settings_path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kept.toUtf8());
+        file.close();
+        if (answer == mrNo) {
+            // The cause mended, the next close saves what failed before.
+            BoxSeam::clear();
+            QVERIFY(MainForm->close());
+            QVERIFY(BoxSeam::shown().isEmpty());
+            QCOMPARE(settings().read_string("Main", "Name"), QString("Changed"));
+        }
     }
 };
 
-LEDGERWICK_TEST_MAIN(TestSettings)
+LEDGERWICK_TEST_MAIN_APP(TestSettings, CrashReportingApplication)
 #include "test_settings.moc"

@@ -164,6 +164,33 @@ private slots:
         press_later(Qt::Key_Escape, false);
         QCOMPARE(show_message_box("T", "B", 0, "C"), int(mrCancel));
     }
+
+    // No button is a default button: Enter in the line box's edit neither cancels nor throws
+    // the typed text away; the box stays open until a button is pressed.
+    void enter_in_the_line_edit_presses_no_button() {
+        BoxSeam::disarm();
+        bool stayed_open = false;
+        QStringList defaults;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            auto* edit = box->findChild<QLineEdit*>("Edit1");
+            QCOMPARE(box->focusWidget(), edit);
+            QTest::keyClicks(edit, " typed");
+            QTest::keyClick(edit, Qt::Key_Return);
+            stayed_open = box->isVisible();
+            for (QPushButton* b : box->findChildren<QPushButton*>())
+                if (b->isDefault() || b->autoDefault())
+                    defaults << b->objectName();
+            if (box->isVisible())
+                box->findChild<QPushButton*>("Button2")->click(); // Save
+        });
+        QString value = "Old";
+        QCOMPARE(input_line_box("Name", "Old", value), int(mrSave));
+        QVERIFY(stayed_open);
+        QCOMPARE(defaults, QStringList());
+        QCOMPARE(value, QString("Old typed"));
+    }
 };
 
 LEDGERWICK_TEST_MAIN(TestMymessageFMX)

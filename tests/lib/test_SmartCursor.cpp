@@ -40,7 +40,12 @@ private slots:
         request(crDefault);
     }
 
-    void installed_when_the_application_started() {
+    void initTestCase() {
+        QVERIFY(!platform_cursor_service()); // nothing installs itself
+        install_cursor_service();
+    }
+
+    void installed_in_place_of_the_toolkit_service() {
         QVERIFY(dynamic_cast<TWinCursorService*>(platform_cursor_service().get()));
         QVERIFY(dynamic_cast<QtCursorService*>(saved_cursor_service().get()));
         // Once only: a second install keeps the same service.

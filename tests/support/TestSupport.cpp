@@ -113,4 +113,41 @@ QString wait_for_new_pdf(const QString& folder, const QStringList& before, int t
     return {};
 }
 
+QList<QStringList> read_csv(const QString& text) {
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    qsizetype i = 0;
+    auto next_is = [&](QChar wanted) { return i + 1 < text.size() && text[i + 1] == wanted; };
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == '"' && next_is('"')) {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            record << field;
+            field.clear();
+        } else if (c == '\r' && next_is('\n')) {
+            records << (record << field);
+            record.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !record.isEmpty())
+        records << (record << field);
+    return records;
+}
+
 } // namespace test_support

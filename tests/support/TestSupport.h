@@ -24,6 +24,11 @@ QStringList pdf_files(const QString& folder);
 // Waits for a PDF that is not in `before` to appear in the folder; returns its path.
 QString wait_for_new_pdf(const QString& folder, const QStringList& before, int timeoutMs = 60000);
 
+// Reads CSV text as RFC 4180 says, independently of the program's writer: fields separated by
+// ",", a field in double quotes may hold commas, line breaks and doubled double quotes; records
+// end with CR LF.
+QList<QStringList> read_csv(const QString& text);
+
 } // namespace test_support
 
 // QTEST_MAIN with a test home made first.

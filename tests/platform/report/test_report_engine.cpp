@@ -24,6 +24,15 @@ QString fixture(const QString& name) {
     return test_support::source_dir() + "/tests/fixtures/report/" + name;
 }
 
+// The unsupported expressions among what the engine reports (it reports missing fonts too).
+QStringList expressions_only(const QStringList& unsupported) {
+    QStringList out;
+    for (const QString& u : unsupported)
+        if (u.startsWith(QLatin1Char('[')))
+            out << u;
+    return out;
+}
+
 QString starter(const QString& name) {
     return test_support::source_dir() + "/starter/" + name;
 }
@@ -161,7 +170,7 @@ private slots:
         QVERIFY(seen_from_callback);
         QCOMPARE(seen_from_callback->kind, ObjectKind::Memo);
         QCOMPARE(seen_from_callback->font_size_pt, 14.0);
-        QCOMPARE(r.unsupported_expressions(), QStringList{"[Frames.\"Field\"]"});
+        QCOMPARE(expressions_only(r.unsupported_expressions()), QStringList{"[Frames.\"Field\"]"});
 
         // Preparing again asks again; appending adds a page.
         asked.clear();
@@ -225,7 +234,7 @@ private slots:
                 return check_value(n, 1000);
             });
             QVERIFY(r.prepare());
-            QVERIFY(r.unsupported_expressions().isEmpty());
+            QVERIFY(expressions_only(r.unsupported_expressions()).isEmpty());
             const bool three = name.contains("Three");
             QCOMPARE(asked.contains("CheckNumber3"), three);
             QCOMPARE(asked.contains("CheckNumber2"), three);

@@ -1,0 +1,398 @@
+// CSV batch files: splitting lines into fields, the header rule, the row count, the date column
+// and the numbers of a run.
+#include "LedgerwickOps.h"
+#include "LedgerwickTypes.h"
+#include "MainUnit.h"
+#include "MyFileOpsFMX.h"
+#include "ui_MainUnit.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+
+// ---------------------------------------------------------------------------------------------
+// Fields and lines
+
+namespace {
+
+constexpr QChar kQuote = QLatin1Char('"');
+constexpr QChar kComma = QLatin1Char(',');
+
+// A quoted field from `pos` (on its opening quote) to its closing quote, which is not part of a
+// doubled one; `pos` ends after the closing quote, or at the end of a line without one.
+QString quoted_field(const QString& line, qsizetype& pos) {
+    QString field;
+    ++pos;
+    while (pos < line.size()) {
+        if (line[pos] == kQuote) {
+            if (pos + 1 < line.size() && line[pos + 1] == kQuote) {
+                field += kQuote;
+                pos += 2;
+                continue;
+            }
+            ++pos;
+            return field;
+        }
+        field += line[pos++];
+    }
+    return field;
+}
+
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+} // namespace
+
+QStringList split_csv_line(const QString& line) {
+    QStringList fields;
+    qsizetype pos = 0;
+    while (pos < line.size()) {
+        if (line[pos] == kQuote) {
+            fields << quoted_field(line, pos);
+        } else {
+            const qsizetype start = pos;
+            while (pos < line.size() && line[pos] != kComma)
+                ++pos;
+            fields << line.mid(start, pos - start);
+        }
+        if (pos < line.size() && line[pos] == kComma) {
+            ++pos;
+            if (pos == line.size())
+                fields << QString();
+        }
+    }
+    return fields;
+}
+
+bool is_csv_header(const QStringList& fields) {
+    return fields.contains(QStringLiteral("Name"), Qt::CaseInsensitive) &&
+           fields.contains(QStringLiteral("Amount"), Qt::CaseInsensitive);
+}
+
+QString get_csv_field(int n, const QStringList& fields) {
+    return n >= 1 && n <= fields.size() ? fields[n - 1] : QString();
+}
+
+bool is_valid_csv_row(const QStringList& fields) {
+    if (fields.isEmpty())
+        return false;
+    if (fields.size() == 1)
+        return true;
+    return !fields[0].isEmpty() || !fields[1].isEmpty();
+}
+
+QString semicolons_to_crlf(const QString& text) {
+    QString out = text;
+    return out.replace(QLatin1Char(';'), QStringLiteral("\r\n"));
+}
+
+bool row_has_data(const batch_row& row) {
+    return !row.payname.isEmpty() || !row.payamount.isEmpty();
+}
+
+bool row_has_data(int n) {
+    return row_has_data(state().batch_rows[n]);
+}
+
+bool page_has_data(const BatchRows& rows) {
+    for (int n = 1; n <= 4; ++n)
+        if (row_has_data(rows[n]))
+            return true;
+    return false;
+}
+
+bool page_has_data() {
+    return page_has_data(state().batch_rows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row count
+
+int count_csv_data_lines(const QStringList& lines) {
+    QStringList kept = lines;
+    if (!kept.isEmpty() && kept.first().contains(QLatin1String("Amount")) &&
+        kept.first().contains(QLatin1String("Name")))
+        kept.removeFirst();
+    int count = int(kept.size());
+    for (const QString& line : kept)
+        if (QString(line).remove(kComma).isEmpty())
+            --count;
+    return count;
+}
+
+QStringList load_text_lines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith(kUtf8Bom))
+        bytes.remove(0, kUtf8Bom.size());
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = QString::fromUtf8(bytes).split(lineEnd);
+    // A line end closes the last line; it does not open another.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+int count_csv_rows(const QString& file_name) {
+    QLabel* label = MainForm->ui->NumRowsLabel;
+    label->clear();
+    if (file_name.isEmpty())
+        return -1;
+    // The run reads a bare name from the data folder; the count looks at the same file.
+    const QString path = qualify_file_name(file_name, state().data_folder);
+    if (!QFileInfo(path).isFile())
+        return -1;
+    const int count = count_csv_data_lines(load_text_lines(path));
+    label->setText(QString::number(count) + QStringLiteral(" rows"));
+    return count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The date column
+
+QString locale_date_order(const QLocale& locale) {
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    QString order;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted)
+            continue;
+        const QChar part = c == QLatin1Char('d')   ? QLatin1Char('d')
+                           : c == QLatin1Char('M') ? QLatin1Char('m')
+                           : c == QLatin1Char('y') ? QLatin1Char('y')
+                                                   : QChar();
+        if (!part.isNull() && !order.contains(part))
+            order += part;
+    }
+    return order.size() == 3 ? order : QStringLiteral("mdy");
+}
+
+int expand_two_digit_year(int yy, int current_year) {
+    int year = current_year - current_year % 100 + yy;
+    if (year > current_year + 49)
+        year -= 100;
+    else if (year < current_year - 50)
+        year += 100;
+    return year;
+}
+
+namespace {
+
+// The month a name stands for in the locale (long or short, any case), or 0.
+int month_of_name(const QString& name, const QLocale& locale) {
+    for (int m = 1; m <= 12; ++m)
+        for (QLocale::FormatType form : {QLocale::LongFormat, QLocale::ShortFormat}) {
+            QString known = locale.monthName(m, form);
+            if (known.endsWith(QLatin1Char('.')))
+                known.chop(1);
+            if (known.compare(name, Qt::CaseInsensitive) == 0)
+                return m;
+        }
+    return 0;
+}
+
+} // namespace
+
+std::optional<QDate> read_locale_date(const QString& text, const QLocale& locale,
+                                      const QDate& today) {
+    // Three parts of digits or letters; whatever stands between them separates them.
+    static const QRegularExpression partPattern(QStringLiteral("\\d+|\\p{L}+"));
+    QStringList parts;
+    for (auto it = partPattern.globalMatch(text); it.hasNext();)
+        parts << it.next().captured();
+    if (parts.size() != 3)
+        return std::nullopt;
+    // Only separators may stand between and around the parts: no stray signs or dots in a part.
+    static const QRegularExpression whole(QStringLiteral(
+        "^\\s*[\\d\\p{L}]+[^\\d\\p{L}]+[\\d\\p{L}]+[^\\d\\p{L}]+[\\d\\p{L}]+[.\\s]*$"));
+    if (!whole.match(text).hasMatch())
+        return std::nullopt;
+
+    const QString order = locale_date_order(locale);
+    int day = 0, month = 0;
+    QString yearText;
+    // A month written as a name is the month wherever it stands; the numbers take the other
+    // places in the locale's order.
+    QString numberOrder = order;
+    int named_month = 0;
+    for (const QString& part : parts)
+        if (!part[0].isDigit()) {
+            if (named_month != 0 || (named_month = month_of_name(part, locale)) == 0)
+                return std::nullopt;
+        }
+    if (named_month != 0)
+        numberOrder.remove(QLatin1Char('m'));
+    int next = 0;
+    for (const QString& part : parts) {
+        if (!part[0].isDigit())
+            continue;
+        const QChar role = numberOrder[next++];
+        if (role == QLatin1Char('y'))
+            yearText = part;
+        else if (part.size() > 2)
+            return std::nullopt;
+        else if (role == QLatin1Char('d'))
+            day = part.toInt();
+        else
+            month = part.toInt();
+    }
+    if (named_month != 0)
+        month = named_month;
+    int year = 0;
+    if (yearText.size() == 4)
+        year = yearText.toInt();
+    else if (yearText.size() == 2)
+        year = expand_two_digit_year(yearText.toInt(), today.year());
+    else
+        return std::nullopt;
+    const QDate date(year, month, day);
+    if (!date.isValid() || year < 1)
+        return std::nullopt;
+    return date;
+}
+
+QString date_order_hint(const QLocale& locale) {
+    QStringList names;
+    for (QChar part : locale_date_order(locale))
+        names << (part == QLatin1Char('d')   ? QStringLiteral("day")
+                  : part == QLatin1Char('m') ? QStringLiteral("month")
+                                             : QStringLiteral("year"));
+    return names.join(QLatin1Char('/'));
+}
+
+CsvLineError::CsvLineError(const QString& title, const QString& message)
+    : LedgerwickError(message), m_title(title) {}
+
+CsvLineError csv_date_error(int line_number, const QString& text, const QLocale& locale) {
+    return CsvLineError(QStringLiteral("Invalid Date"),
+                        QStringLiteral("Line %1: \"%2\" is not a date (%3).")
+                            .arg(line_number)
+                            .arg(text, date_order_hint(locale)));
+}
+
+CsvLineError csv_amount_error(int line_number, const QString& text) {
+    return CsvLineError(QStringLiteral("Amount Too Large"),
+                        QStringLiteral("Line %1: \"%2\"").arg(line_number).arg(text));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file of a run
+
+struct CsvBatchFile::Private {
+    QFile file;
+    int line_number = 0;
+};
+
+CsvBatchFile::CsvBatchFile(const QString& path) : d(std::make_unique<Private>()) {
+    d->file.setFileName(path);
+    if (!d->file.open(QIODevice::ReadOnly))
+        throw LedgerwickError(
+            QStringLiteral("Cannot read %1: %2").arg(path, d->file.errorString()));
+    // A byte-order mark is no part of the first line: without this a header there is missed.
+    if (d->file.peek(kUtf8Bom.size()) == kUtf8Bom)
+        d->file.skip(kUtf8Bom.size());
+}
+
+CsvBatchFile::~CsvBatchFile() = default;
+
+bool CsvBatchFile::at_end() const {
+    return d->file.atEnd();
+}
+
+QString CsvBatchFile::read_raw_line() {
+    if (d->file.atEnd())
+        return QString();
+    QByteArray bytes = d->file.readLine();
+    if (bytes.isEmpty() && d->file.error() != QFileDevice::NoError)
+        throw LedgerwickError(
+            QStringLiteral("Cannot read %1: %2").arg(d->file.fileName(), d->file.errorString()));
+    ++d->line_number;
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    bytes.replace("\r", "");
+    return QString::fromUtf8(bytes);
+}
+
+CsvLine CsvBatchFile::read_csv_line() {
+    CsvLine line;
+    line.fields = split_csv_line(read_raw_line());
+    line.line_number = d->line_number;
+    if (is_csv_header(line.fields)) {
+        line.fields = split_csv_line(read_raw_line());
+        line.line_number = d->line_number;
+    }
+    return line;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filling a row
+
+void read_csv_row(int n, const CsvLine& line, qint32 check_number, int date_format,
+                  const QLocale& locale, const QDate& today) {
+    const QStringList& fields = line.fields;
+    const QString name = get_csv_field(csv_name_column, fields);
+    const QString amountText = get_csv_field(csv_amount_column, fields);
+    const QString amount = normalize_amount(amountText);
+    // Words and figures of a check must never differ: an amount the words cannot carry stops
+    // the run before its page is printed.
+    if (amount_too_large(amount))
+        throw csv_amount_error(line.line_number, amountText);
+    const QString dateText = get_csv_field(csv_date_column, fields);
+    QDate date = today;
+    if (!dateText.isEmpty()) {
+        const std::optional<QDate> read = read_locale_date(dateText, locale, today);
+        if (!read)
+            throw csv_date_error(line.line_number, dateText, locale);
+        date = *read;
+    }
+    const QString memo = semicolons_to_crlf(get_csv_field(csv_memo_column, fields));
+    const QString address = semicolons_to_crlf(get_csv_field(csv_address_column, fields));
+
+    clear_batch_row(n);
+    LedgerwickState& s = state();
+    batch_row& row = s.batch_rows[n];
+    row.payname = name;
+    row.payamount = amount;
+    row.paydate = format_date(check_date_kind, date, date_format);
+    row.paymemo = memo;
+    row.check_number = check_number;
+    row.payaddress = address;
+    // Every line of a page writes the custom values: the page's last line decides them.
+    for (int i = 1; i <= 8; ++i)
+        s.batch_rows[1].Custom(i) = get_csv_field(csv_first_custom_column + i - 1, fields);
+    apply_global_field_names();
+    refresh_custom_field_names();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbers of a run
+
+std::optional<NumberRange> BatchNumbering::take_page() {
+    std::optional<NumberRange> page;
+    if (m_counter > m_page_start)
+        page = NumberRange{m_page_start, m_counter - 1};
+    m_page_start = m_counter;
+    return page;
+}
+
+void BatchNumbering::handled(const NumberRange& page) {
+    if (!m_handled)
+        m_handled = page;
+    else
+        m_handled->last = std::max(m_handled->last, page.last);
+}
+
+qint32 BatchNumbering::next_number() const {
+    return m_handled ? m_handled->last + 1 : m_start;
+}
+
+QString batch_pdf_name(const std::optional<NumberRange>& numbers, qint32 start) {
+    const NumberRange range = numbers.value_or(NumberRange{start, start - 1});
+    return QStringLiteral("Check%1-%2").arg(range.first).arg(range.last);
+}

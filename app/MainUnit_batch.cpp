@@ -1,0 +1,294 @@
+// The "Batch Printing" tab: choosing the CSV file, the two run buttons, the page loop of a run
+// and its PDF file.
+#include "MainUnit.h"
+
+#include "DataUnit.h"
+#include "LedgerwickOps.h"
+#include "LedgerwickOps2.h"
+#include "LedgerwickTypes.h"
+#include "MyFileOpsFMX.h"
+#include "MymessageFMX.h"
+#include "ui_MainUnit.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QScopeGuard>
+
+namespace {
+
+// The progress of a run: rows done of rows counted. Its Cancel button stops the run between
+// pages; the window stays blocked while the run goes on.
+class BatchProgress {
+public:
+    BatchProgress(QWidget* owner, int rows_counted, bool pdf) : m_dialog(owner) {
+        m_dialog.setObjectName(QStringLiteral("BatchProgress"));
+        m_dialog.setWindowTitle(QStringLiteral("Ledgerwick"));
+        m_verb = pdf ? QStringLiteral("Preparing the PDF file") : QStringLiteral("Printing");
+        m_dialog.setCancelButtonText(QStringLiteral("Cancel"));
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setAutoReset(false);
+        m_dialog.setAutoClose(false);
+        m_dialog.setMinimumDuration(0);
+        m_dialog.setRange(0, std::max(rows_counted, 0));
+        show_rows(0);
+        m_shown.invalidate();
+        m_dialog.show();
+        QCoreApplication::processEvents();
+    }
+
+    // After each page: the rows done so far; a press of Cancel is seen here. The window is
+    // brought up to date a few times a second, which is all an eye can follow and keeps long
+    // runs from spending their time on drawing it.
+    void show_rows(int rows) {
+        if (m_shown.isValid() && m_shown.elapsed() < kUpdateMs) {
+            QCoreApplication::processEvents();
+            return;
+        }
+        m_shown.start();
+        if (rows > m_dialog.maximum())
+            m_dialog.setMaximum(rows);
+        m_dialog.setLabelText(
+            QStringLiteral("%1: %2 of %3 rows").arg(m_verb).arg(rows).arg(m_dialog.maximum()));
+        m_dialog.setValue(rows);
+        QCoreApplication::processEvents();
+    }
+    bool cancelled() const { return m_dialog.wasCanceled(); }
+    // The pages are done; the export's own dialogs take over.
+    void close() { m_dialog.hide(); }
+
+private:
+    static constexpr int kUpdateMs = 100;
+    QProgressDialog m_dialog;
+    QString m_verb;
+    QElapsedTimer m_shown;
+};
+
+// The register rows of the page's checks: every row with data, with its own number.
+QList<RegisterRow> page_register_rows(int checks_on_page) {
+    QList<RegisterRow> rows;
+    const QString account = get_current_account();
+    const int date_format = get_date_format();
+    for (int n = 1; n <= checks_on_page; ++n) {
+        const batch_row& row = state().batch_rows[n];
+        if (!row_has_data(row))
+            continue;
+        const QDate date = parse_check_date(row.paydate, date_format);
+        rows << RegisterRow{row.payname,
+                            row.payamount,
+                            format_date(register_date_kind, date, date_format),
+                            QString::number(row.check_number),
+                            row.paymemo,
+                            account};
+    }
+    return rows;
+}
+
+void record_in_register(const QList<RegisterRow>& rows) {
+    if (rows.isEmpty() || !MainForm->ui->UseBatchDatabaseCheckBox->isChecked())
+        return;
+    // The register is opened afresh each time; when it cannot be, it unticks the save boxes
+    // itself, so the rest of the run is not recorded either.
+    if (open_database())
+        append_register_rows(rows);
+}
+
+// Writes the run's prepared pages as one PDF in the pdf folder of the data folder, named after
+// the first and last check in it, through the engine's export dialog. True when the file was
+// written; a failure is said, a cancel is not.
+bool write_batch_pdf(TMainForm& form, const QList<NumberRange>& pages, qint32 start) {
+    std::optional<NumberRange> in_file;
+    if (!pages.isEmpty())
+        in_file = NumberRange{pages.first().first, pages.last().last};
+    form.frxReport1.set_file_name(batch_pdf_name(in_file, start));
+    report::PdfSettings& pdf = form.frxPDFExport1.settings();
+    pdf.embedded_fonts = true;
+    pdf.compressed = true;
+    pdf.file_name = form.frxReport1.file_name() + QStringLiteral(".pdf");
+    pdf.title = form.frxReport1.file_name();
+    pdf.default_path = state().data_folder + QStringLiteral("pdf/");
+    const report::ExportResult written = form.frxPDFExport1.export_report(form.frxReport1);
+    if (written == report::ExportResult::Failed)
+        show_app_message(QStringLiteral("Cannot Write PDF File"), form.frxPDFExport1.error_text(),
+                         0);
+    return written == report::ExportResult::Written;
+}
+
+} // namespace
+
+void TMainForm::CVSButtonClick() {
+    QString name;
+    open_file_dialog(QStringLiteral("Data Files"), QStringLiteral("csv"), QStringLiteral("csv"),
+                     state().data_folder, name);
+    if (name.isEmpty())
+        return;
+    ui->CSVFileEdit->setText(name);
+    count_csv_rows(name);
+    // The file belongs to the account and is saved with it.
+    state().account_changed = true;
+}
+
+void TMainForm::RunBatchButtonClick() {
+    LedgerwickState& s = state();
+    if (m_batch_running)
+        return;
+    s.show_print_dialog_once = true;
+    clear_status();
+    ui->NumRowsLabel->clear();
+    if (ui->CSVFileEdit->text().isEmpty()) {
+        show_app_message(QStringLiteral("Need CSV File"), QString(), 0);
+        return;
+    }
+    s.pdf_mode = false;
+    run_batch();
+}
+
+void TMainForm::Button1Click() {
+    LedgerwickState& s = state();
+    if (m_batch_running)
+        return;
+    s.pdf_mode = true;
+    const auto done = qScopeGuard([&s] { s.pdf_mode = false; });
+    run_batch();
+}
+
+void TMainForm::run_batch() {
+    LedgerwickState& s = state();
+    // One run at a time: the progress window lets events through between pages.
+    if (m_batch_running)
+        return;
+    const QString path = qualify_file_name(ui->CSVFileEdit->text(), s.data_folder);
+    if (!QFileInfo(path).isFile()) {
+        show_message_box(QStringLiteral("Cannot find file"), path, 0, QString());
+        return;
+    }
+    m_batch_running = true;
+    m_batch_printer.clear();
+    const auto running = qScopeGuard([this] { m_batch_running = false; });
+
+    // A run starts from nothing: no pages of an earlier print end up in its PDF.
+    frxReport1.clear();
+    BatchNumbering numbers(to_int_or_zero(ui->AccountCheckNumEdit->text()));
+    const int rows_counted = count_csv_rows(ui->CSVFileEdit->text());
+    // However the run ends (its end, a message, a cancel, an error), the next number is one
+    // past the last check that was printed or written into the PDF file.
+    const auto next_number = qScopeGuard([this, &numbers] {
+        if (numbers.handled_range())
+            ui->AccountCheckNumEdit->setText(QString::number(numbers.next_number()));
+    });
+
+    const int checks_on_page = std::clamp(ui->NumBatchChecksOnPage->value(), 1, 4);
+    const int date_format = get_date_format();
+    const QLocale locale;
+    const QDate today = QDate::currentDate();
+    // A duplicate custom variable name is reported once for the whole run.
+    const CustomNameRun names;
+    BatchProgress progress(this, rows_counted, s.pdf_mode);
+    QList<NumberRange> pdf_pages;
+    QList<RegisterRow> pdf_rows;
+    bool told_not_prepared = false;
+    int rows_done = 0;
+
+    try {
+        CsvBatchFile file(path);
+        while (!file.at_end()) {
+            clear_batch_rows();
+            for (int n = 1; n <= checks_on_page && !file.at_end(); ++n) {
+                const CsvLine line = file.read_csv_line();
+                if (!is_valid_csv_row(line.fields))
+                    continue;
+                read_csv_row(n, line, numbers.counter(), date_format, locale, today);
+                numbers.take();
+                ++rows_done;
+            }
+            const std::optional<NumberRange> page = numbers.take_page();
+            if (page && page_has_data()) {
+                const BatchPage result = do_batch_print(*page);
+                if (result == BatchPage::Stop)
+                    return;
+                if (result == BatchPage::Skipped && !told_not_prepared) {
+                    told_not_prepared = true;
+                    show_app_message(QStringLiteral("Cannot Prepare Page"), frxReport1.error_text(),
+                                     0);
+                }
+                if (result == BatchPage::Handled && s.pdf_mode) {
+                    pdf_pages << *page;
+                    pdf_rows << page_register_rows(checks_on_page);
+                } else if (result == BatchPage::Handled) {
+                    numbers.handled(*page);
+                    ui->AccountCheckNumEdit->setText(QString::number(numbers.next_number()));
+                    record_in_register(page_register_rows(checks_on_page));
+                }
+            }
+            progress.show_rows(rows_done);
+            if (progress.cancelled())
+                return;
+        }
+    } catch (const CsvLineError& e) {
+        show_app_message(e.title(), e.message(), 0);
+        return;
+    }
+    if (!s.pdf_mode)
+        return;
+    progress.close();
+
+    // Only once the file is written do the PDF's checks count as done and go into the
+    // register, all in one transaction.
+    if (!write_batch_pdf(*this, pdf_pages, numbers.start()))
+        return;
+    for (const NumberRange& page : pdf_pages)
+        numbers.handled(page);
+    record_in_register(pdf_rows);
+}
+
+TMainForm::BatchPage TMainForm::do_batch_print(const NumberRange& numbers) {
+    LedgerwickState& s = state();
+    PrintRequest request;
+    get_template_name(3, request.template_name);
+    request.printer_index = ui->PrinterDropdown->currentIndex();
+    request.printer_name = get_printer_name();
+    const QString template_path = qualify_file_name(request.template_name, s.data_folder);
+    request.template_exists = QFileInfo(template_path).isFile();
+    request.starting_number = numbers.first;
+    const PrintRequestProblem problem = check_print_request(request);
+    if (problem != PrintRequestProblem::None) {
+        show_print_request_problem(problem, template_path, QString());
+        return BatchPage::Stop;
+    }
+
+    frxReport1.load_from_file(template_path);
+    if (!s.pdf_mode)
+        frxReport1.set_file_name(QStringLiteral("Check") + QString::number(numbers.first));
+    DataModule1->make_template_variables();
+    // In PDF mode each page is added to those of the run before it.
+    if (!frxReport1.prepare(!s.pdf_mode))
+        return BatchPage::Skipped;
+    if (s.pdf_mode)
+        return BatchPage::Handled;
+
+    report::PrintOptions& options = frxReport1.print_options();
+    if (ui->PrintDialogCheckBox->isChecked()) {
+        options.show_dialog = s.show_print_dialog_once;
+        s.show_print_dialog_once = false;
+    } else {
+        // The toolkit's printer at the chosen entry's position; a list that changed since it
+        // was filled falls back to the system's default printer. Asking the print system
+        // costs a round trip, and the choice cannot change during a run: once a run.
+        if (m_batch_printer.isEmpty())
+            m_batch_printer = engine_printer_name(
+                request.printer_name,
+                QPrinterInfo::availablePrinterNames().value(request.printer_index));
+        options.show_dialog = false;
+        options.printer = m_batch_printer;
+    }
+    const report::PrintResult result = frxReport1.print();
+    if (result == report::PrintResult::Printed)
+        return BatchPage::Handled;
+    // A cancelled dialog means "not now"; a failure would repeat on every page.
+    if (result == report::PrintResult::Failed)
+        show_app_message(QStringLiteral("Printing Failed"), frxReport1.error_text(), 0);
+    return BatchPage::Stop;
+}

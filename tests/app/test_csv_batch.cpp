@@ -1,0 +1,304 @@
+// Reading CSV batch files: fields, header rule, row count, the date column and the numbers of a
+// run, without any window.
+#include "LedgerwickOps.h"
+#include "LedgerwickTypes.h"
+#include "TestSupport.h"
+
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString write_file(const QTemporaryDir& dir, const QByteArray& bytes) {
+    const QString path = dir.filePath("batch.csv");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    f.write(bytes);
+    return path;
+}
+
+QList<CsvLine> read_all(const QString& path) {
+    CsvBatchFile file(path);
+    QList<CsvLine> lines;
+    while (!file.at_end())
+        lines << file.read_csv_line();
+    return lines;
+}
+
+} // namespace
+
+class TestCsvBatch : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void split_csv_line_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("plain") << "Acme,12.50,3/1/2025" << QStringList{"Acme", "12.50", "3/1/2025"};
+        QTest::newRow("blanks belong to the field") << " Acme , 5" << QStringList{" Acme ", " 5"};
+        QTest::newRow("quoted comma") << "\"Smith, John\",5" << QStringList{"Smith, John", "5"};
+        QTest::newRow("doubled quote") << "\"Say \"\"hi\"\"\",1" << QStringList{"Say \"hi\"", "1"};
+        QTest::newRow("missing closing quote")
+            << "\"open, to the end" << QStringList{"open, to the end"};
+        QTest::newRow("text after a closing quote")
+            << "\"q\"tail,x" << QStringList{"q", "tail", "x"};
+        QTest::newRow("quote inside a plain field") << "a\"b,c" << QStringList{"a\"b", "c"};
+        QTest::newRow("comma at the end") << "Acme," << QStringList{"Acme", ""};
+        QTest::newRow("empty line") << "" << QStringList{};
+        QTest::newRow("one comma") << "," << QStringList{"", ""};
+        QTest::newRow("commas only") << ",," << QStringList{"", "", ""};
+        QTest::newRow("empty quoted field") << "\"\",5" << QStringList{"", "5"};
+    }
+    void split_csv_line() {
+        QFETCH(QString, line);
+        QFETCH(QStringList, fields);
+        QCOMPARE(::split_csv_line(line), fields);
+    }
+
+    void header_and_validity_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("header") << "Name,Amount,Date,Memo,Address" << true << true;
+        QTest::newRow("lower case header") << "name,amount" << true << true;
+        QTest::newRow("header in another order") << "Memo,Amount,Name" << true << true;
+        QTest::newRow("blank after the comma") << "Name, Amount" << false << true;
+        QTest::newRow("empty line") << "" << false << false;
+        QTest::newRow("commas only") << ",,," << false << false;
+        QTest::newRow("one field") << "Acme" << false << true;
+        QTest::newRow("amount only") << ",12" << false << true;
+        QTest::newRow("memo only") << ",,,memo" << false << false;
+    }
+    void header_and_validity() {
+        QFETCH(QString, line);
+        QFETCH(bool, header);
+        QFETCH(bool, valid);
+        const QStringList fields = ::split_csv_line(line);
+        QCOMPARE(is_csv_header(fields), header);
+        QCOMPARE(is_valid_csv_row(fields), valid);
+    }
+
+    void fields_beyond_the_line_are_empty() {
+        const QStringList fields{"a", "b"};
+        QCOMPARE(get_csv_field(1, fields), QString("a"));
+        QCOMPARE(get_csv_field(3, fields), QString());
+        QCOMPARE(get_csv_field(0, fields), QString());
+        QCOMPARE(semicolons_to_crlf("Net 30;Thank you"), QString("Net 30\r\nThank you"));
+    }
+
+    void row_count_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("count");
+        QTest::newRow("header and three lines")
+            << QByteArray("Name,Amount,Date,Memo,Address\nA,1\nB,2\nC,3\n") << 3;
+        // The count's header test is case-sensitive, the run's is not.
+        QTest::newRow("lower case header") << QByteArray("name,amount\nA,1\nB,2\nC,3\n") << 4;
+        QTest::newRow("blank in the header") << QByteArray("Name, Amount\nA,1\n") << 1;
+        QTest::newRow("empty and comma lines") << QByteArray("A,1\n\n,,,\nB,2\n,\n") << 2;
+        QTest::newRow("lone carriage returns end lines") << QByteArray("A,1\rB,2\r\nC,3") << 3;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFName,Amount\nA,1\n") << 1;
+        QTest::newRow("empty file") << QByteArray() << 0;
+    }
+    void row_count() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, count);
+        QTemporaryDir dir;
+        QCOMPARE(count_csv_data_lines(load_text_lines(write_file(dir, bytes))), count);
+    }
+
+    void reading_lines_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("firstFields"); // payee of each line read, "-" for none
+        QTest::addColumn<QList<int>>("lineNumbers");
+        QTest::newRow("header first")
+            << QByteArray("Name,Amount\nA,1\nB,2\n") << QStringList{"A", "B"} << QList<int>{2, 3};
+        QTest::newRow("header after a byte-order mark")
+            << QByteArray("\xEF\xBB\xBFName,Amount\nA,1\n") << QStringList{"A"} << QList<int>{2};
+        QTest::newRow("header mid-file")
+            << QByteArray("A,1\nname,AMOUNT\nB,2\n") << QStringList{"A", "B"} << QList<int>{1, 3};
+        QTest::newRow("two headers in a row") << QByteArray("Name,Amount\nName,Amount\nA,1\n")
+                                              << QStringList{"Name", "A"} << QList<int>{2, 3};
+        QTest::newRow("header last")
+            << QByteArray("A,1\nName,Amount\n") << QStringList{"A", "-"} << QList<int>{1, 2};
+        QTest::newRow("carriage returns dropped")
+            << QByteArray("A\r,1\r\nB,2") << QStringList{"A", "B"} << QList<int>{1, 2};
+        QTest::newRow("empty lines keep their place")
+            << QByteArray("\nA,1\n\n") << QStringList{"-", "A", "-"} << QList<int>{1, 2, 3};
+    }
+    void reading_lines() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, firstFields);
+        QFETCH(QList<int>, lineNumbers);
+        QTemporaryDir dir;
+        const QList<CsvLine> lines = read_all(write_file(dir, bytes));
+        QStringList payees;
+        QList<int> numbers;
+        for (const CsvLine& line : lines) {
+            payees << (line.fields.isEmpty() ? QString("-") : line.fields.first());
+            numbers << line.line_number;
+        }
+        QCOMPARE(payees, firstFields);
+        QCOMPARE(numbers, lineNumbers);
+    }
+
+    void unreadable_file_is_an_error() {
+        QVERIFY_THROWS_EXCEPTION(LedgerwickError, CsvBatchFile("/nonexistent/batch.csv"));
+    }
+
+    void locale_dates_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date"); // invalid: not a date
+        const QDate mar15(2025, 3, 15);
+        QTest::newRow("us four-digit year") << "en_US"
+                                            << "3/15/2025" << mar15;
+        QTest::newRow("us two-digit year") << "en_US"
+                                           << "3/15/25" << mar15;
+        QTest::newRow("us leading zeros and dashes") << "en_US"
+                                                     << "03-15-2025" << mar15;
+        QTest::newRow("us blanks around") << "en_US"
+                                          << " 3/15/2025 " << mar15;
+        QTest::newRow("us month name") << "en_US"
+                                       << "Mar 15, 2025" << mar15;
+        QTest::newRow("us day first is wrong") << "en_US"
+                                               << "15/3/2025" << QDate();
+        QTest::newRow("uk") << "en_GB"
+                            << "15/03/2025" << mar15;
+        QTest::newRow("german two-digit year") << "de_DE"
+                                               << "15.03.25" << mar15;
+        QTest::newRow("hungarian trailing dot") << "hu_HU"
+                                                << "2025. 03. 15." << mar15;
+        QTest::newRow("c locale day first") << "C"
+                                            << "15 Mar 2025" << mar15;
+        QTest::newRow("impossible day") << "en_US"
+                                        << "2/30/2025" << QDate();
+        QTest::newRow("two parts") << "en_US"
+                                   << "3/15" << QDate();
+        QTest::newRow("three-digit year") << "en_US"
+                                          << "3/15/202" << QDate();
+        QTest::newRow("trailing letters") << "en_US"
+                                          << "3/15/2025x" << QDate();
+        QTest::newRow("a sign") << "en_US"
+                                << "-3/15/2025" << QDate();
+        QTest::newRow("text") << "en_US"
+                              << "tomorrow" << QDate();
+        QTest::newRow("unknown month name") << "en_US"
+                                            << "Foo 15 2025" << QDate();
+    }
+    void locale_dates() {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        const std::optional<QDate> read =
+            read_locale_date(text, QLocale(locale), QDate(2026, 6, 1));
+        QCOMPARE(read.value_or(QDate()), date);
+    }
+
+    void two_digit_years() {
+        QCOMPARE(expand_two_digit_year(25, 2026), 2025);
+        QCOMPARE(expand_two_digit_year(75, 2026), 2075);
+        QCOMPARE(expand_two_digit_year(76, 2026), 1976);
+        QCOMPARE(expand_two_digit_year(0, 2026), 2000);
+        QCOMPARE(expand_two_digit_year(99, 2060), 2099);
+        QCOMPARE(expand_two_digit_year(5, 2070), 2105);
+    }
+
+    void row_is_filled_from_a_line() {
+        clear_batch_rows();
+        CsvLine line;
+        line.fields = ::split_csv_line(
+            "Acme Supply,\"1,234.5\",3/15/2025,Net 30;Thank you,12 Oak St;Springfield,c1,c2,c3,"
+            "c4,c5,c6,c7,c8,ignored");
+        line.line_number = 7;
+        read_csv_row(2, line, 1001, month_first_format, QLocale("en_US"), QDate(2026, 6, 1));
+        const batch_row& row = state().batch_rows[2];
+        QCOMPARE(row.payname, QString("Acme Supply"));
+        QCOMPARE(row.payamount, QString("1234.50"));
+        QCOMPARE(row.paydate, QString("03-15-2025"));
+        QCOMPARE(row.paymemo, QString("Net 30\r\nThank you"));
+        QCOMPARE(row.payaddress, QString("12 Oak St\r\nSpringfield"));
+        QCOMPARE(row.check_number, 1001);
+        // Custom values go into row 1 whatever the row.
+        QCOMPARE(state().batch_rows[1].Custom(1), QString("c1"));
+        QCOMPARE(state().batch_rows[1].Custom(8), QString("c8"));
+        QCOMPARE(state().batch_rows[2].Custom(1), QString());
+        QCOMPARE(state().batch_rows[1].Customfieldname(3), QString("Custom3"));
+    }
+
+    void empty_date_is_today_and_bad_date_names_the_line() {
+        clear_batch_rows();
+        CsvLine line{{"Acme", "5"}, 3};
+        read_csv_row(1, line, 1, day_first_format, QLocale("en_US"), QDate(2026, 12, 17));
+        QCOMPARE(state().batch_rows[1].paydate, QString("17-12-2026"));
+
+        line.fields = QStringList{"Acme", "5", "3/35/2025"};
+        try {
+            read_csv_row(1, line, 2, day_first_format, QLocale("en_US"), QDate(2026, 12, 17));
+            QFAIL("no error for a bad date");
+        } catch (const CsvLineError& e) {
+            QCOMPARE(e.title(), QString("Invalid Date"));
+            QCOMPARE(e.message(), QString("Line 3: \"3/35/2025\" is not a date (month/day/year)."));
+        }
+        line.fields = QStringList{"Acme", "1234567890123", ""};
+        line.line_number = 4;
+        try {
+            read_csv_row(1, line, 3, day_first_format, QLocale("en_US"), QDate(2026, 12, 17));
+            QFAIL("no error for an amount too large for words");
+        } catch (const CsvLineError& e) {
+            QCOMPARE(e.title(), QString("Amount Too Large"));
+            QCOMPARE(e.message(), QString("Line 4: \"1234567890123\""));
+        }
+        // The row is left as it was.
+        QCOMPARE(state().batch_rows[1].check_number, 1);
+    }
+
+    void page_data() {
+        clear_batch_rows();
+        QVERIFY(!page_has_data());
+        state().batch_rows[3].payamount = "5.00";
+        QVERIFY(row_has_data(3));
+        QVERIFY(page_has_data());
+        state().batch_rows[3].payamount.clear();
+        state().batch_rows[4].paymemo = "memo only";
+        QVERIFY(!page_has_data());
+    }
+
+    // Every way a run can end leaves the next number one past the last check that went onto a
+    // handled page.
+    void numbering() {
+        BatchNumbering run(1000);
+        QVERIFY(!run.take_page());
+        QCOMPARE(run.next_number(), 1000); // nothing handled: the number stays
+
+        QCOMPARE(run.take(), 1000);
+        QCOMPARE(run.take(), 1001);
+        const auto first = run.take_page();
+        QVERIFY(first);
+        QCOMPARE(first->first, 1000);
+        QCOMPARE(first->last, 1001);
+        run.handled(*first);
+        QCOMPARE(run.next_number(), 1002);
+
+        run.take(); // 1002 on a page that did not print
+        const auto skipped = run.take_page();
+        QCOMPARE(skipped->first, 1002);
+        QCOMPARE(run.next_number(), 1002); // given out again next time
+
+        run.take(); // 1003 printed after it
+        run.handled(*run.take_page());
+        QCOMPARE(run.next_number(), 1004);
+        QCOMPARE(run.handled_range()->first, 1000);
+        QCOMPARE(run.counter(), 1004);
+    }
+
+    void pdf_names() {
+        QCOMPARE(batch_pdf_name(NumberRange{1000, 1004}, 1000), QString("Check1000-1004"));
+        QCOMPARE(batch_pdf_name(std::nullopt, 1000), QString("Check1000-999"));
+    }
+};
+
+LEDGERWICK_TEST_MAIN(TestCsvBatch)
+#include "test_csv_batch.moc"

@@ -1,0 +1,69 @@
+#include "BatchFixture.h"
+
+#include "MainUnit.h"
+#include "MymessageFMX.h"
+#include "ProgramFixture.h"
+#include "TestSupport.h"
+#include "ui_MainUnit.h"
+
+#include <QFile>
+#include <QProgressDialog>
+#include <QTimer>
+
+namespace batch_fixture {
+
+namespace {
+
+QString settings(int checks_on_page, const QString& extra_global, const QString& extra_account) {
+    return QString("[Ledgerwick]\nLastPrinter=CheckPDF\nLastTab=3\nLastAccount=Main\n"
+                   "DateFormat=2\n%1"
+                   "[Main]\nName=Ann Smith\nAccountCheckNumber=1000\nCSVFile=batch.csv\n"
+                   "BatchTemplate=Batch Test.fr3\nBatchChecksOnPage=%2\nUseAsterisk=0\n%3")
+        .arg(extra_global)
+        .arg(checks_on_page)
+        .arg(extra_account);
+}
+
+QString fixture_template() {
+    QFile f(test_support::source_dir() + "/tests/fixtures/batch/Batch Test.fr3");
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+void start(const QString& csv, int checks_on_page, const QString& extra_global,
+           const QString& extra_account) {
+    program_fixture::make_data_folder(
+        {{"Ledgerwick.ini", settings(checks_on_page, extra_global, extra_account)},
+         {"Payees.ini", "[Ledgerwick]\n"},
+         {"batch.csv", csv},
+         {"Batch Test.fr3", fixture_template()},
+         {"pdf", "<dir>"}});
+    program_fixture::start_program();
+}
+
+QString next_number() {
+    return MainForm->ui->AccountCheckNumEdit->text();
+}
+
+QStringList box_titles() {
+    QStringList titles;
+    for (const ShownBox& box : BoxSeam::shown())
+        titles << box.title;
+    return titles;
+}
+
+CancelAfterFirstPage::CancelAfterFirstPage() : m_timer(new QTimer) {
+    QObject::connect(m_timer, &QTimer::timeout, [] {
+        auto* progress = MainForm->findChild<QProgressDialog*>("BatchProgress");
+        if (progress && progress->value() >= 1)
+            progress->cancel();
+    });
+    m_timer->start(0);
+}
+
+CancelAfterFirstPage::~CancelAfterFirstPage() {
+    delete m_timer;
+}
+
+} // namespace batch_fixture

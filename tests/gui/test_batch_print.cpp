@@ -1,0 +1,169 @@
+// CSV batches on the CheckPDF printer, through the whole program: one print job a page, the
+// print dialog once a run, and what is recorded and numbered when a run stops part way.
+#include "BatchFixture.h"
+#include "MainUnit.h"
+#include "MymessageFMX.h"
+#include "PrintFixture.h"
+#include "ProgramFixture.h"
+#include "TestSupport.h"
+#include "ui_MainUnit.h"
+
+#include "report/DialogSeam.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QtTest>
+
+using namespace batch_fixture;
+using print_fixture::PrintedPage;
+
+namespace {
+
+// Presses "Run Template With CSV File" and returns the pages the queue printed.
+QList<PrintedPage> run_batch(int expected) {
+    return print_fixture::print_and_read(
+        [] { QTest::mouseClick(MainForm->ui->RunBatchButton, Qt::LeftButton); }, expected);
+}
+
+QStringList recorded_numbers() {
+    QStringList numbers;
+    for (const QStringList& row : program_fixture::register_rows())
+        numbers << row.value(3);
+    return numbers;
+}
+
+} // namespace
+
+class TestBatchPrint : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        QLocale::setDefault(QLocale("en_US"));
+        BoxSeam::clear();
+        BoxSeam::arm();
+        report::DialogSeam::disarm();
+        report::DialogSeam::arm();
+    }
+    void cleanup() {
+        program_fixture::stop_program();
+        report::DialogSeam::disarm();
+        BoxSeam::disarm();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void each_page_prints_and_is_recorded() {
+        start("Name,Amount,Date,Memo\nAcme,12.5,3/15/2025,Inv 1\nBolt,7,3/16/2025,Inv 2\n"
+              "Cable,3,3/17/2025,Inv 3\n",
+              2, {}, "UseBatchDatabase=1\n");
+        const QList<PrintedPage> pages = run_batch(2);
+        QCOMPARE(pages.size(), 2);
+        QVERIFY2(pages[0].text.contains("A1 1000 | Acme | 12.50 | 03-15-2025"),
+                 qPrintable(pages[0].text));
+        QVERIFY(pages[0].text.contains("A2 1001 | Bolt | 7.00 | 03-16-2025"));
+        QVERIFY(pages[1].text.contains("A1 1002 | Cable | 3.00 | 03-17-2025"));
+        QVERIFY(BoxSeam::shown().isEmpty());
+        QCOMPARE(recorded_numbers(),
+                 (QStringList{"CheckNumber=1000", "CheckNumber=1001", "CheckNumber=1002"}));
+        QCOMPARE(program_fixture::register_rows()[1],
+                 (QStringList{"Name=Bolt", "Amount=7.00", "CheckDate=2025-03-16",
+                              "CheckNumber=1001", "Memo=Inv 2", "Account=Main"}));
+        QCOMPARE(next_number(), QString("1003"));
+    }
+
+    void print_dialog_once_a_run() {
+        start("Acme,1\nBolt,2\n", 1, "PrintDialog=1\n");
+        report::DialogSeam::push_answer({true, {}, "CheckPDF"});
+        QCOMPARE(run_batch(2).size(), 2);
+        QCOMPARE(report::DialogSeam::shown(), QStringList{"Print"});
+        QCOMPARE(next_number(), QString("1002"));
+    }
+
+    // A cancelled print dialog stops the run: nothing printed, recorded or numbered.
+    void cancelled_print_dialog_stops_the_run() {
+        start("Acme,1\nBolt,2\n", 1, "PrintDialog=1\n", "UseBatchDatabase=1\n");
+        report::DialogSeam::push_answer({false, {}, {}});
+        QCOMPARE(run_batch(0).size(), 0);
+        QCOMPARE(report::DialogSeam::shown(), QStringList{"Print"});
+        QVERIFY(BoxSeam::shown().isEmpty());
+        QVERIFY(program_fixture::register_rows().isEmpty());
+        QCOMPARE(next_number(), QString("1000"));
+    }
+
+    // Printing that fails says why and stops the run; the page is neither recorded nor numbered.
+    void failed_printing_stops_the_run() {
+        start("Acme,1\nBolt,2\n", 1, "PrintDialog=1\n", "UseBatchDatabase=1\n");
+        report::DialogSeam::push_answer({true, {}, "NoSuchQueue"});
+        QCOMPARE(run_batch(0).size(), 0);
+        QCOMPARE(box_titles(), QStringList{"Printing Failed"});
+        QCOMPARE(BoxSeam::shown()[0].text, QString("There is no printer named NoSuchQueue"));
+        QCOMPARE(report::DialogSeam::shown(), QStringList{"Print"});
+        QVERIFY(program_fixture::register_rows().isEmpty());
+        QCOMPARE(next_number(), QString("1000"));
+    }
+
+    // Pages printed before a bad date stay printed and recorded; the next number follows them.
+    void bad_date_stops_after_printed_pages() {
+        start("Acme,1\nBolt,2\nCable,3,3/15/2025x\nDelta,4\n", 2, {}, "UseBatchDatabase=1\n");
+        const QList<PrintedPage> pages = run_batch(1);
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(box_titles(), QStringList{"Invalid Date"});
+        QCOMPARE(BoxSeam::shown()[0].text,
+                 QString("Line 3: \"3/15/2025x\" is not a date (month/day/year)."));
+        QCOMPARE(recorded_numbers(), (QStringList{"CheckNumber=1000", "CheckNumber=1001"}));
+        QCOMPARE(next_number(), QString("1002"));
+    }
+
+    void cancel_keeps_the_printed_pages() {
+        start("Acme,1\nBolt,2\nCable,3\nDelta,4\nEcho,5\nFox,6\n", 2, {}, "UseBatchDatabase=1\n");
+        QList<PrintedPage> pages;
+        {
+            // The user presses Cancel as soon as the first page is done.
+            const CancelAfterFirstPage cancel;
+            pages = run_batch(1);
+        }
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(recorded_numbers(), (QStringList{"CheckNumber=1000", "CheckNumber=1001"}));
+        QCOMPARE(next_number(), QString("1002"));
+    }
+
+    // A template the engine cannot lay out: said once, nothing printed, recorded or numbered.
+    void pages_that_cannot_be_prepared() {
+        start("Acme,1\nBolt,2\n", 1, {}, "UseBatchDatabase=1\n");
+        QFile damaged(program_fixture::data_folder() + "Batch Test.fr3");
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("this is no template");
+        damaged.close();
+        QCOMPARE(run_batch(0).size(), 0);
+        QCOMPARE(box_titles(), QStringList{"Cannot Prepare Page"});
+        QVERIFY(program_fixture::register_rows().isEmpty());
+        QCOMPARE(next_number(), QString("1000"));
+    }
+
+    // A request the run refuses at its first page: nothing printed and the number as it was.
+    void refused_request_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("no batch template") << 0 << "Need Template File";
+        QTest::newRow("template file missing") << 1 << "Cannot Find Report File";
+        QTest::newRow("no starting number") << 2 << "Need Starting Check Number";
+    }
+    void refused_request() {
+        QFETCH(int, fault);
+        QFETCH(QString, title);
+        start("Acme,1\nBolt,2\n", 1, {}, "UseBatchDatabase=1\n");
+        if (fault == 0)
+            MainForm->ui->BatchTemplateCombo->setCurrentIndex(-1);
+        else if (fault == 1)
+            QVERIFY(QFile::remove(program_fixture::data_folder() + "Batch Test.fr3"));
+        else
+            MainForm->ui->AccountCheckNumEdit->setText("abc");
+        const QString before = next_number();
+        QCOMPARE(run_batch(0).size(), 0);
+        QCOMPARE(box_titles(), QStringList{title});
+        QVERIFY(program_fixture::register_rows().isEmpty());
+        QCOMPARE(next_number(), before);
+    }
+};
+
+LEDGERWICK_TEST_MAIN(TestBatchPrint)
+#include "test_batch_print.moc"

@@ -1,0 +1,693 @@
+// The register window as a user meets it: the list filled at start-up, the filters, cell and
+// memo edits, deletes and the CSV export, on a real register file.
+#include "DataUnit.h"
+#include "ExportUnit3.h"
+#include "IOerror.h"
+#include "LedgerwickOps.h"
+#include "LedgerwickOps2.h"
+#include "LedgerwickTypes.h"
+#include "MainUnit.h"
+#include "MyFileOpsFMX.h"
+#include "MymessageFMX.h"
+#include "ProgramFixture.h"
+#include "TestSupport.h"
+#include "ui_ExportUnit3.h"
+#include "ui_MainUnit.h"
+
+#include "crash/CrashReporter.h"
+#include "sqlite/Sqlite.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTimer>
+#include <QtTest>
+
+#include <cerrno>
+
+using namespace program_fixture;
+
+namespace {
+
+const char* kSettings = "[Ledgerwick]\nLastAccount=Main\nLastTab=4\n"
+                        "[Main]\nName=Ann Smith\n[Savings]\nName=Ann Smith\n";
+
+// One check of the fixture register; a null account is a row from before accounts were kept.
+struct Check {
+    QString number;
+    QString date;
+    QString name;
+    QString amount;
+    QString memo;
+    QString account; // null: no value
+};
+
+// IDs 1 to 10 in this order: two accounts and rows without one, around the turns of the year
+// and of a leap February.
+const QList<Check> kChecks{
+    {"1000", "2023-12-31", "Acme", "12.50", "", QString()},
+    {"1001", "2024-01-01", "Bob", "5.00", "", "Main"},
+    {"1002", "2024-02-01", "Carl", "7.00", "first;second", "Savings"},
+    {"1003", "2024-02-29", "Dora", "8.00", "", "Main"},
+    {"1004", "2024-03-01", "Eve", "9.00", "", "Savings"},
+    {"1005", "2024-12-01", "Finn", "1.00", "", "Main"},
+    {"1006", "2024-12-31", "Gus", "2.00", "", QString()},
+    {"1007", "2025-01-01", "Hal", "3.00", "", "Main"},
+    {"1008", "2025-01-31", "Ivy", "4.00", "", "Savings"},
+    {"1009", "2025-01-15", "Say \"Hi\", Inc.", "10.00", "line one\r\nline two", "Main"},
+};
+
+void add_checks(const QString& path, const QList<Check>& checks) {
+    sqlite::Connection db;
+    db.set_database(path);
+    db.connect();
+    sqlite::Transaction transaction(db);
+    for (const Check& c : checks)
+        db.execute("INSERT INTO Checks (CheckNumber, CheckDate, Name, Amount, Memo, Account) "
+                   "VALUES (?, ?, ?, ?, ?, ?)",
+                   {},
+                   {c.number, c.date, c.name, c.amount, c.memo,
+                    c.account.isNull() ? QVariant() : QVariant(c.account)});
+    transaction.commit();
+}
+
+// Every row of the register file, by ID, as "column=value" texts.
+QMap<int, QStringList> register_rows_by_id() {
+    sqlite::Connection db;
+    db.set_database(register_path());
+    db.connect();
+    sqlite::Query q(db);
+    q.set_sql("SELECT * FROM Checks ORDER BY ID");
+    q.open();
+    QMap<int, QStringList> rows;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList row;
+        for (const QString& name : q.field_names())
+            row << name + "=" + q.field(name);
+        rows.insert(q.field("ID").toInt(), row);
+    }
+    return rows;
+}
+
+QString stored(int id, const QString& column) {
+    for (const QString& item : register_rows_by_id().value(id))
+        if (item.startsWith(column + "="))
+            return item.mid(column.size() + 1);
+    return "<no row>";
+}
+
+QStringList box_titles() {
+    QStringList titles;
+    for (const ShownBox& box : BoxSeam::shown())
+        titles << box.title;
+    return titles;
+}
+
+RegisterGridModel& grid() {
+    return *ExportForm3->grid();
+}
+
+// The check numbers the grid lists, top to bottom.
+QStringList listed() {
+    QStringList numbers;
+    for (int row = 1; row < grid().row_count(); ++row)
+        numbers << grid().cell(CheckNumCol, row);
+    return numbers;
+}
+
+int grid_row_of(const QString& number) {
+    for (int row = 1; row < grid().row_count(); ++row)
+        if (grid().cell(CheckNumCol, row) == number)
+            return row;
+    return 0;
+}
+
+QPoint cell_centre(int column, int row) {
+    QTableView* view = ExportForm3->ui->CheckGrid;
+    const QModelIndex index = grid().index(RegisterGridModel::model_row(row), column);
+    view->scrollTo(index);
+    return view->visualRect(index).center();
+}
+
+void click_cell(int column, int row, Qt::KeyboardModifiers modifiers) {
+    QTest::mouseClick(ExportForm3->ui->CheckGrid->viewport(), Qt::LeftButton, modifiers,
+                      cell_centre(column, row));
+}
+
+// A double-click as the mouse makes it: a click, then the second press.
+void double_click_cell(int column, int row) {
+    click_cell(column, row, Qt::NoModifier);
+    QTest::mouseDClick(ExportForm3->ui->CheckGrid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       cell_centre(column, row));
+}
+
+void choose_account(const QString& account) {
+    QComboBox* combo = ExportForm3->ui->ExportAccountsComboBox;
+    if (account.isNull())
+        combo->setCurrentIndex(-1);
+    else
+        select_combo_item(combo, account);
+}
+
+// Runs a handler from the event loop, as the event of a click does, so that an error it lets
+// escape reaches the crash reporter. (An error thrown through the toolkit's own mouse handling
+// would leave the toolkit's event data behind.)
+void run_from_event_loop(void (TExportForm3::*handler)()) {
+    QMetaObject::invokeMethod(
+        ExportForm3, [handler] { (ExportForm3->*handler)(); }, Qt::QueuedConnection);
+}
+
+void refresh(QRadioButton* radio) {
+    radio->setChecked(true);
+    QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestRegisterWindow : public QObject {
+    Q_OBJECT
+
+    QStringList m_reports;
+
+    void start_window(const QList<Check>& checks = kChecks) {
+        make_data_folder({{"Ledgerwick.ini", kSettings}});
+        add_checks(register_path(), checks);
+        start_program();
+        ExportForm3->show();
+        ExportForm3->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ExportForm3));
+        BoxSeam::clear();
+        FileDialogSeam::clear();
+    }
+
+private slots:
+    void initTestCase() {
+        QApplication::setQuitOnLastWindowClosed(false);
+        BoxSeam::arm();
+        FileDialogSeam::arm();
+    }
+    void init() {
+        set_register_today(QDate(2025, 1, 15));
+        m_reports.clear();
+        CrashReporter::set_test_sink(
+            [this](const CrashReporter::Report& r) { m_reports << r.error; });
+    }
+    void cleanup() {
+        if (ExportForm3)
+            ExportForm3->hide();
+        stop_program();
+        BoxSeam::clear();
+        FileDialogSeam::clear();
+        CrashReporter::set_test_sink(nullptr);
+        set_register_today(QDate());
+    }
+
+    // The last start-up step sizes the columns and fills the list with the newest 30 checks of
+    // the last account; showing the window narrows the ID column.
+    void filled_at_start_up() {
+        make_data_folder({{"Ledgerwick.ini", kSettings}});
+        add_checks(register_path(), kChecks);
+        start_program();
+        QVERIFY(ExportForm3->ui->Last30Radio->isChecked());
+        QCOMPARE(get_export_account(), QString("Main"));
+        QCOMPARE(listed(), (QStringList{"1009", "1007", "1005", "1003", "1001"}));
+        QTableView* view = ExportForm3->ui->CheckGrid;
+        const QList<int> widths{55, 72, 68, 64, 70, 64, 4};
+        for (int c = 0; c < register_grid_column_count; ++c)
+            QCOMPARE(view->columnWidth(c), widths[c]);
+        QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), QString("Check#"));
+        QCOMPARE(view->model()->headerData(1, Qt::Horizontal).toString(), QString("Date"));
+        // Read straight from the register, nothing converted.
+        const int row = grid_row_of("1009");
+        QCOMPARE(grid().cell(NameCol, row), QString("Say \"Hi\", Inc."));
+        QCOMPARE(grid().cell(MemoCol, row), QString("line one\r\nline two"));
+        QCOMPARE(grid().cell(AccountCol, row), QString("Main"));
+        QCOMPARE(grid().cell(IdCol, row), QString("10"));
+
+        ExportForm3->show();
+        ExportForm3->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ExportForm3));
+        QCOMPARE(view->columnWidth(IdCol), 3);
+    }
+
+    void periods_data() {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<QStringList>("numbers");
+        const QDate none;
+        const QStringList everything{"1009", "1008", "1007", "1006", "1005",
+                                     "1004", "1003", "1002", "1001", "1000"};
+        QTest::newRow("Last 30, All")
+            << "Last30" << QDate(2025, 1, 15) << "All" << none << none << everything;
+        QTest::newRow("Last 30, no account chosen")
+            << "Last30" << QDate(2025, 1, 15) << QString() << none << none << everything;
+        QTest::newRow("Last 30, one account") << "Last30" << QDate(2025, 1, 15) << "Savings" << none
+                                              << none << QStringList{"1008", "1004", "1002"};
+        QTest::newRow("Last Month in January: December before")
+            << "LastMonth" << QDate(2025, 1, 15) << "All" << none << none
+            << QStringList{"1006", "1005"};
+        QTest::newRow("Last Month in January, one account")
+            << "LastMonth" << QDate(2025, 1, 15) << "Main" << none << none << QStringList{"1005"};
+        QTest::newRow("Last Month in March: a leap February")
+            << "LastMonth" << QDate(2024, 3, 31) << "All" << none << none
+            << QStringList{"1003", "1002"};
+        QTest::newRow("This Month in a leap February")
+            << "ThisMonth" << QDate(2024, 2, 10) << "All" << none << none
+            << QStringList{"1003", "1002"};
+        QTest::newRow("This Month, January") << "ThisMonth" << QDate(2025, 1, 15) << QString()
+                                             << none << none << QStringList{"1009", "1008", "1007"};
+        QTest::newRow("Custom") << "Custom" << QDate(2025, 1, 15) << "All" << QDate(2024, 1, 1)
+                                << QDate(2024, 3, 1) << QStringList{"1004", "1003", "1002", "1001"};
+        QTest::newRow("Custom, start after end")
+            << "Custom" << QDate(2025, 1, 15) << "All" << QDate(2024, 3, 1) << QDate(2024, 1, 1)
+            << QStringList{};
+        QTest::newRow("Custom, one day")
+            << "Custom" << QDate(2025, 1, 15) << "Main" << QDate(2024, 2, 29) << QDate(2024, 2, 29)
+            << QStringList{"1003"};
+    }
+    void periods() {
+        QFETCH(QString, radio);
+        QFETCH(QDate, today);
+        QFETCH(QString, account);
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+        QFETCH(QStringList, numbers);
+        start_window();
+        set_register_today(today);
+        choose_account(account);
+        if (start.isValid()) {
+            ExportForm3->ui->DateEdit1->setDate(start);
+            ExportForm3->ui->DateEdit2->setDate(end);
+        }
+        refresh(ExportForm3->findChild<QRadioButton*>(radio + "Radio"));
+        QCOMPARE(listed(), numbers);
+        QVERIFY(BoxSeam::shown().isEmpty());
+        if (radio == "LastMonth" || radio == "ThisMonth") {
+            const DateRange range =
+                radio == "LastMonth" ? last_month_range(today) : this_month_range(today);
+            QCOMPARE(state().filter_start_date, range.start.toString("yyyy-MM-dd"));
+            QCOMPARE(state().filter_end_date, range.end.toString("yyyy-MM-dd"));
+        }
+        // The grid's chosen row: the register's row 1 when it is listed, else the last one.
+        if (!numbers.isEmpty())
+            QCOMPARE(ExportForm3->selected_row(), int(numbers.size()));
+        // A period's choice keeps the Last 30 of its account apart.
+        refresh(ExportForm3->ui->Last30Radio);
+        int of_account = 0;
+        for (const Check& c : kChecks)
+            of_account += is_all_accounts(account) || c.account == account;
+        QCOMPARE(listed().size(), of_account);
+    }
+
+    void changed_account_waits_for_refresh() {
+        start_window();
+        choose_account("Savings");
+        QCOMPARE(listed(), (QStringList{"1009", "1007", "1005", "1003", "1001"}));
+        QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
+        QCOMPARE(listed(), (QStringList{"1008", "1004", "1002"}));
+    }
+
+    void cell_edits_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("name with a single quote") << int(NameCol) << "Name"
+                                                  << "Name"
+                                                  << "O'Brien's Garage";
+        QTest::newRow("a statement as a name") << int(NameCol) << "Name"
+                                               << "Name"
+                                               << "Robert'); DROP TABLE Checks;--";
+        QTest::newRow("date in another form, as typed") << int(CheckDateCol) << "Date"
+                                                        << "CheckDate"
+                                                        << "03/15/2025";
+        QTest::newRow("amount as typed") << int(AmountCol) << "Amount"
+                                         << "Amount"
+                                         << "12,5";
+        QTest::newRow("check number") << int(CheckNumCol) << "Check#"
+                                      << "CheckNumber"
+                                      << "A-1";
+        QTest::newRow("account, though read-only in the grid") << int(AccountCol) << "Account"
+                                                               << "Account"
+                                                               << "Savings";
+        QTest::newRow("emptied") << int(NameCol) << "Name"
+                                 << "Name"
+                                 << "";
+    }
+    // A double-click asks in a line box titled by the column header; "Save" stores the text
+    // exactly as typed and the list shows it on the same row, still chosen.
+    void cell_edits() {
+        QFETCH(int, column);
+        QFETCH(QString, title);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        start_window();
+        const int row = grid_row_of("1003");
+        const QString before = grid().cell(column, row);
+        QMap<int, QStringList> expected = register_rows_by_id();
+        for (QString& item : expected[4])
+            if (item.startsWith(field + "="))
+                item = field + "=" + typed;
+        BoxSeam::push(BoxAnswer{mrSave, typed, false});
+        double_click_cell(column, row);
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].kind, QString("line"));
+        QCOMPARE(BoxSeam::shown()[0].title, title);
+        QCOMPARE(BoxSeam::shown()[0].text, before);
+        QCOMPARE(stored(4, field), typed);
+        // Every other row and column as it was.
+        QCOMPARE(register_rows_by_id(), expected);
+        if (column != AccountCol) {
+            const int after = grid_row_of(column == CheckNumCol ? typed : "1003");
+            QCOMPARE(grid().cell(column, after), typed);
+            QCOMPARE(ExportForm3->selected_row(), after);
+        } else {
+            // The row left the Main list it was edited in.
+            QCOMPARE(grid_row_of("1003"), 0);
+        }
+    }
+
+    // A register put in place after start-up lists the newest 30 when the window first shows,
+    // and an edit there restores that list.
+    void register_that_appears_after_start_up() {
+        make_data_folder({{"Ledgerwick.ini", kSettings}, {"Ledgerwick.sqlite", "<none>"}});
+        start_program();
+        QCOMPARE(box_titles(), (QStringList{"Database", "Database file not found"}));
+        make_register(register_path());
+        add_checks(register_path(), kChecks);
+        BoxSeam::clear();
+        QVERIFY(open_database());
+        ExportForm3->show();
+        ExportForm3->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ExportForm3));
+        QCOMPARE(listed().size(), 10);
+        BoxSeam::push(BoxAnswer{mrSave, QString("Renamed"), false});
+        double_click_cell(NameCol, grid_row_of("1005"));
+        QCOMPARE(stored(6, "Name"), QString("Renamed"));
+        QCOMPARE(listed().size(), 10);
+        QCOMPARE(grid().cell(NameCol, grid_row_of("1005")), QString("Renamed"));
+        QVERIFY(m_reports.isEmpty());
+    }
+
+    void cancelled_edit_changes_nothing() {
+        start_window();
+        const QMap<int, QStringList> before = register_rows_by_id();
+        BoxSeam::push(BoxAnswer{mrCancel, QString("Changed"), false});
+        double_click_cell(NameCol, 1);
+        BoxSeam::push(BoxAnswer{mrCancel, QString(), true});
+        double_click_cell(MemoCol, 1);
+        // The ID column opens nothing.
+        double_click_cell(IdCol, 1);
+        QCOMPARE(box_titles(), (QStringList{"Name", "Memo"}));
+        QCOMPARE(register_rows_by_id(), before);
+    }
+
+    // The memo box shows the ";" parts on lines of their own; "Save" stores each line followed
+    // by CR LF.
+    void memo_edits() {
+        start_window();
+        choose_account("Savings");
+        QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
+        BoxSeam::push(BoxAnswer{mrSave, std::nullopt, false});
+        double_click_cell(MemoCol, grid_row_of("1002"));
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].kind, QString("memo"));
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Memo"));
+        QCOMPARE(BoxSeam::shown()[0].text.split('\n'), (QStringList{"first", "second"}));
+        QCOMPARE(stored(3, "Memo"), QString("first\r\nsecond\r\n"));
+        QCOMPARE(grid().cell(MemoCol, grid_row_of("1002")), QString("first\r\nsecond\r\n"));
+
+        BoxSeam::push(BoxAnswer{mrSave, QString("It's paid\nin full"), false});
+        double_click_cell(MemoCol, grid_row_of("1004"));
+        QCOMPARE(stored(5, "Memo"), QString("It's paid\r\nin full\r\n"));
+    }
+
+    // An ID cell that is not all digits names no row: nothing is changed or deleted.
+    void id_cell_not_digits_changes_nothing() {
+        start_window();
+        const QMap<int, QStringList> before = register_rows_by_id();
+        const int row = grid_row_of("1003");
+        grid().set_cell(IdCol, row, "4 OR 1=1");
+        BoxSeam::push(BoxAnswer{mrSave, QString("Changed"), false});
+        double_click_cell(NameCol, row);
+        BoxSeam::push(BoxAnswer{mrSave, QString("Changed"), false});
+        double_click_cell(MemoCol, row);
+        BoxSeam::push(mrYes);
+        click_cell(NameCol, row, Qt::ControlModifier);
+        QCOMPARE(box_titles(), (QStringList{"Name", "Memo", "Delete this check? #1003"}));
+        QCOMPARE(register_rows_by_id(), before);
+    }
+
+    void ctrl_click_deletes_after_yes() {
+        start_window();
+        const int row = grid_row_of("1005");
+        BoxSeam::push(mrNo);
+        click_cell(AmountCol, row, Qt::ControlModifier);
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        const ShownBox& box = BoxSeam::shown()[0];
+        QCOMPARE(box.title, QString("Delete this check? #1005"));
+        QCOMPARE(box.messageType, 1);
+        QCOMPARE(box.caption, QString("Ledgerwick"));
+        QCOMPARE(box.buttons, (QStringList{"Yes", "No"}));
+        QCOMPARE(register_rows_by_id().size(), 10);
+
+        BoxSeam::push(mrYes);
+        click_cell(AmountCol, row, Qt::ControlModifier);
+        QVERIFY(!register_rows_by_id().contains(6));
+        QCOMPARE(register_rows_by_id().size(), 9);
+        QCOMPARE(listed(), (QStringList{"1009", "1007", "1003", "1001"}));
+    }
+
+    void other_clicks_delete_nothing_data() {
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Shift + Ctrl") << int(Qt::ShiftModifier | Qt::ControlModifier);
+        QTest::newRow("Alt + Ctrl") << int(Qt::AltModifier | Qt::ControlModifier);
+        QTest::newRow("plain") << int(Qt::NoModifier);
+        QTest::newRow("Shift") << int(Qt::ShiftModifier);
+    }
+    void other_clicks_delete_nothing() {
+        QFETCH(int, modifiers);
+        start_window();
+        click_cell(NameCol, grid_row_of("1005"), Qt::KeyboardModifiers(modifiers));
+        QVERIFY2(BoxSeam::shown().isEmpty(), qPrintable(box_titles().join(",")));
+        QCOMPARE(register_rows_by_id().size(), 10);
+    }
+
+    // The Delete key leaves the list and the register alone; Insert writes nothing.
+    void keys_change_nothing() {
+        start_window();
+        QTableView* view = ExportForm3->ui->CheckGrid;
+        view->setFocus();
+        click_cell(NameCol, 1, Qt::NoModifier);
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(listed().size(), 5);
+        QTest::keyClick(view, Qt::Key_Insert);
+        QVERIFY(DataModule1->SavedChecksQuery.inserting());
+        QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
+        QVERIFY(!DataModule1->SavedChecksQuery.inserting());
+        QCOMPARE(register_rows_by_id().size(), 10);
+        QVERIFY(BoxSeam::shown().isEmpty());
+    }
+
+    void delete_listed_rows_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closeBox");
+        QTest::addColumn<int>("left");
+        QTest::newRow("Yes") << int(mrYes) << false << 5;
+        QTest::newRow("No") << int(mrNo) << false << 10;
+        QTest::newRow("close box") << int(mrCancel) << true << 10;
+    }
+    // "Delete" asks with the number of listed rows and removes exactly those.
+    void delete_listed_rows() {
+        QFETCH(int, answer);
+        QFETCH(bool, closeBox);
+        QFETCH(int, left);
+        start_window();
+        BoxSeam::push(BoxAnswer{answer, std::nullopt, closeBox});
+        QTest::mouseClick(ExportForm3->ui->DeleteButton, Qt::LeftButton);
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("5 records"));
+        QCOMPARE(BoxSeam::shown()[0].text, QString("Do you want to delete?"));
+        QCOMPARE(BoxSeam::shown()[0].caption, QString("Ledgerwick"));
+        QCOMPARE(register_rows_by_id().size(), left);
+        if (answer == mrYes) {
+            QCOMPARE(listed(), QStringList{});
+            // Only the Main rows went.
+            for (const QStringList& row : register_rows_by_id())
+                QVERIFY2(!row.contains("Account=Main"), qPrintable(row.join(",")));
+        } else {
+            QCOMPARE(listed().size(), 5);
+        }
+    }
+
+    void delete_with_an_empty_list_asks_nothing() {
+        start_window();
+        ExportForm3->ui->DateEdit1->setDate(QDate(2030, 1, 1));
+        refresh(ExportForm3->ui->CustomRadio);
+        QTest::mouseClick(ExportForm3->ui->DeleteButton, Qt::LeftButton);
+        QVERIFY(BoxSeam::shown().isEmpty());
+        QCOMPARE(register_rows_by_id().size(), 10);
+    }
+
+    // When one row cannot be deleted, none is: the register and the list keep every row.
+    void delete_is_all_or_nothing() {
+        start_window();
+        {
+            sqlite::Connection db;
+            db.set_database(register_path());
+            db.connect();
+            db.execute_script("CREATE TRIGGER keep_1003 BEFORE DELETE ON Checks WHEN old.ID = 4 "
+                              "BEGIN SELECT RAISE(ABORT, 'row 1003 is kept'); END;");
+        }
+        BoxSeam::push(mrYes);
+        run_from_event_loop(&TExportForm3::DeleteButtonClick);
+        QTRY_COMPARE(m_reports.size(), 1);
+        QVERIFY2(m_reports[0].contains("row 1003 is kept"), qPrintable(m_reports[0]));
+        QCOMPARE(register_rows_by_id().size(), 10);
+        QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
+        QCOMPARE(listed(), (QStringList{"1009", "1007", "1005", "1003", "1001"}));
+    }
+
+    // The proposed file, the dialog's settings, and the file written: header, the listed rows in
+    // the check date format of the main window, read back as they are in the grid.
+    void export_reads_back() {
+        start_window();
+        MainForm->ui->DayFirstRadio->setChecked(true);
+        FileDialogSeam::push("checks.csv");
+        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        QCOMPARE(FileDialogSeam::shown().size(), 1);
+        const ShownFileDialog& dialog = FileDialogSeam::shown()[0];
+        QCOMPARE(dialog.kind, QString("save"));
+        QCOMPARE(dialog.title, QString("Data Files"));
+        QCOMPARE(dialog.file_name, QString("Check Data 2025-01-15"));
+        QCOMPARE(QDir(dialog.folder).absolutePath(), QDir(data_folder()).absolutePath());
+        QCOMPARE(dialog.default_suffix, QString("csv"));
+        QVERIFY(dialog.overwrite_prompt);
+        QVERIFY(BoxSeam::shown().isEmpty());
+        const QByteArray bytes = read_file("checks.csv").toUtf8();
+        QVERIFY(bytes.startsWith("Name,Amount,Date,Memo,CheckNo\r\n"));
+        QCOMPARE(test_support::read_csv(QString::fromUtf8(bytes)),
+                 (QList<QStringList>{
+                     {"Name", "Amount", "Date", "Memo", "CheckNo"},
+                     {"Say \"Hi\", Inc.", "10.00", "15-01-2025", "line one\r\nline two", "1009"},
+                     {"Hal", "3.00", "01-01-2025", "", "1007"},
+                     {"Finn", "1.00", "01-12-2024", "", "1005"},
+                     {"Dora", "8.00", "29-02-2024", "", "1003"},
+                     {"Bob", "5.00", "01-01-2024", "", "1001"}}));
+    }
+
+    // A value typed into a cell, quotes and non-ASCII letters included, leaves as UTF-8.
+    void export_after_an_edit() {
+        start_window();
+        BoxSeam::push(BoxAnswer{mrSave, QString::fromUtf8("Zoë \"Z\" Müller"), false});
+        double_click_cell(NameCol, grid_row_of("1001"));
+        FileDialogSeam::push("edited.csv");
+        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        const QList<QStringList> records = test_support::read_csv(read_file("edited.csv"));
+        QCOMPARE(records.size(), 6);
+        QCOMPARE(records.last()[0], QString::fromUtf8("Zoë \"Z\" Müller"));
+    }
+
+    void export_of_an_empty_list() {
+        start_window();
+        ExportForm3->ui->DateEdit1->setDate(QDate(2030, 1, 1));
+        refresh(ExportForm3->ui->CustomRadio);
+        FileDialogSeam::push("empty.csv");
+        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        QCOMPARE(FileDialogSeam::shown().size(), 1);
+        QVERIFY(!QFile::exists(data_folder() + "empty.csv"));
+        QVERIFY(BoxSeam::shown().isEmpty());
+    }
+
+    void export_cancelled() {
+        start_window();
+        FileDialogSeam::push_cancel();
+        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        QCOMPARE(FileDialogSeam::shown().size(), 1);
+        QVERIFY(QDir(data_folder()).entryList({"*.csv"}).isEmpty());
+        QVERIFY(BoxSeam::shown().isEmpty());
+    }
+
+    void export_name_without_extension() {
+        start_window();
+        FileDialogSeam::push("march");
+        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        QVERIFY(QFile::exists(data_folder() + "march.csv"));
+        QVERIFY(!QFile::exists(data_folder() + "march"));
+        QCOMPARE(test_support::read_csv(read_file("march.csv")).size(), 6);
+    }
+
+    void export_replaces_after_the_question_data() {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("replaced") << true;
+        QTest::newRow("kept") << false;
+    }
+    void export_replaces_after_the_question() {
+        QFETCH(bool, replace);
+        start_window();
+        make_file_in_data_folder("old.csv", "old contents\r\n");
+        FileDialogSeam::push(FileDialogAnswer{QString("old"), replace});
+        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        QCOMPARE(FileDialogSeam::shown().size(), 1);
+        QCOMPARE(FileDialogSeam::shown()[0].questions.size(), 1);
+        QVERIFY(FileDialogSeam::shown()[0].questions[0].contains("old.csv"));
+        if (replace)
+            QCOMPARE(test_support::read_csv(read_file("old.csv")).size(), 6);
+        else
+            QCOMPARE(read_file("old.csv"), QString("old contents\r\n"));
+    }
+
+    // A Date cell that is no date ends the export with the error shown, and no half file is
+    // left: a file it was to replace stays as it was.
+    void export_stops_at_a_date_that_is_no_date() {
+        start_window();
+        BoxSeam::push(BoxAnswer{mrSave, QString("03/15/2025"), false});
+        double_click_cell(CheckDateCol, grid_row_of("1005"));
+        QCOMPARE(stored(6, "CheckDate"), QString("03/15/2025"));
+        make_file_in_data_folder("out.csv", "kept\r\n");
+        FileDialogSeam::push("out.csv");
+        run_from_event_loop(&TExportForm3::ExportButtonClick);
+        QTRY_COMPARE(m_reports.size(), 1);
+        QVERIFY2(m_reports[0].contains("03/15/2025"), qPrintable(m_reports[0]));
+        QCOMPARE(read_file("out.csv"), QString("kept\r\n"));
+        QCOMPARE(QDir(data_folder()).entryList({"out.csv*"}), QStringList{"out.csv"});
+    }
+
+    // A file that cannot be created: the I/O error text in the plain message dialog.
+    void export_file_that_cannot_be_created() {
+        start_window();
+        export_grid_to_csv(grid(), data_folder() + "no such folder/out.csv");
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].kind, QString("plain"));
+        QCOMPARE(BoxSeam::shown()[0].title, io_error_text(io_error_code_from_errno(ENOENT)));
+        QVERIFY(!BoxSeam::shown()[0].title.isEmpty());
+
+        BoxSeam::clear();
+        export_grid_to_csv(grid(), QString());
+        QCOMPARE(box_titles(), QStringList{"Need Filename"});
+        QCOMPARE(BoxSeam::shown()[0].caption, QString("Ledgerwick"));
+    }
+
+    void close_button() {
+        start_window();
+        ExportForm3->hide();
+        int result = -1;
+        QTimer::singleShot(0,
+                           [] { QTest::mouseClick(ExportForm3->ui->CloseButton, Qt::LeftButton); });
+        result = ExportForm3->exec();
+        QCOMPARE(result, 8);
+        QVERIFY(!ExportForm3->isVisible());
+    }
+
+private:
+    static void make_file_in_data_folder(const QString& name, const QByteArray& contents) {
+        QFile f(data_folder() + name);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contents);
+    }
+};
+
+LEDGERWICK_TEST_MAIN_APP(TestRegisterWindow, CrashReportingApplication)
+#include "test_register_window.moc"

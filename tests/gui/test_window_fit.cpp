@@ -1,0 +1,200 @@
+// Every window and box of the program fits on the screen it opens on, with nothing clipped.
+// ctest runs this program once per screen (size and scale factor) through the offscreen
+// platform's screen configuration and QT_SCALE_FACTOR.
+#include "AboutUnit.h"
+#include "AddAccountUnit.h"
+#include "CustomVars.h"
+#include "EditPayee.h"
+#include "ExportUnit3.h"
+#include "Help1Unit.h"
+#include "MainUnit.h"
+#include "MymessageFMX.h"
+#include "ProgramFixture.h"
+#include "TestSupport.h"
+#include "ui_MainUnit.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+using namespace program_fixture;
+
+namespace {
+
+QString describe(const QWidget* w) {
+    return QString("%1 (%2)").arg(w->objectName(), w->metaObject()->className());
+}
+
+QString rect_text(const QRect& r) {
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// A widget inside a scroll area's viewport may lie outside it by design (it scrolls there), and
+// so may a decorative picture that ignores the mouse (the about window's turning background).
+bool may_overhang(const QWidget* w) {
+    if (w->testAttribute(Qt::WA_TransparentForMouseEvents))
+        return true;
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()))
+            if (area->viewport() == p)
+                return true;
+    return false;
+}
+
+// Problems of one shown window: outside the screen's free area, smaller than its layout needs,
+// or a visible control that lies outside the window or its parent.
+QStringList misfits(QWidget* window) {
+    QStringList problems;
+    const QRect screen = window->screen()->availableGeometry();
+    if (!screen.contains(window->frameGeometry()))
+        problems << QString("%1 at %2 leaves the screen %3")
+                        .arg(describe(window), rect_text(window->frameGeometry()),
+                             rect_text(screen));
+    if (window->layout()) {
+        const QSize need = window->minimumSizeHint();
+        if (window->width() < need.width() || window->height() < need.height())
+            problems << QString("%1 is %2x%3 but its layout needs %4x%5")
+                            .arg(describe(window))
+                            .arg(window->width())
+                            .arg(window->height())
+                            .arg(need.width())
+                            .arg(need.height());
+    }
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        if (!child->isVisibleTo(window) || child->isWindow() || may_overhang(child))
+            continue;
+        const QRect inWindow(child->mapTo(window, QPoint(0, 0)), child->size());
+        if (!window->rect().contains(inWindow))
+            problems << QString("%1 at %2 is cut off by %3 (%4)")
+                            .arg(describe(child), rect_text(inWindow), describe(window),
+                                 rect_text(window->rect()));
+        else if (!child->parentWidget()->rect().contains(child->geometry()))
+            problems << QString("%1 at %2 is cut off by its parent %3 (%4)")
+                            .arg(describe(child), rect_text(child->geometry()),
+                                 describe(child->parentWidget()),
+                                 rect_text(child->parentWidget()->rect()));
+    }
+    return problems;
+}
+
+// Opens a modal window through `open` and checks it once it has settled (after `settleMs`, for
+// windows that animate into place), then closes it.
+QStringList misfits_of_modal(const std::function<void()>& open, int settleMs = 50) {
+    QStringList problems;
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || seen)
+            return;
+        seen = true;
+        QTest::qWait(settleMs);
+        problems = misfits(modal);
+        modal->close();
+    });
+    poll.start();
+    open();
+    if (!seen)
+        problems << "no modal window opened";
+    return problems;
+}
+
+QString long_text(int words) {
+    QStringList list;
+    for (int i = 0; i < words; ++i)
+        list << "word";
+    return list.join(' ');
+}
+
+} // namespace
+
+class TestWindowFit : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        make_data_folder({});
+        test_support::copy_tree(test_support::source_dir() + "/starter", data_folder());
+        BoxSeam::disarm();
+        start_program();
+    }
+    void cleanup() { stop_program(); }
+
+    void main_window_on_every_tab() {
+        QTabWidget* tabs = MainForm->ui->TabControl1;
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QTest::qWait(20);
+            const QStringList problems = misfits(MainForm);
+            QVERIFY2(problems.isEmpty(), qPrintable(tabs->tabText(i) + ": " + problems.join("\n")));
+        }
+    }
+
+    void dialogs_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("settleMs");
+        QTest::newRow("add account") << "add account" << 50;
+        QTest::newRow("payees") << "payees" << 50;
+        QTest::newRow("custom items") << "custom items" << 50;
+        QTest::newRow("register") << "register" << 50;
+        QTest::newRow("about, texts moved in") << "about" << 2500;
+    }
+    void dialogs() {
+        QFETCH(QString, name);
+        QFETCH(int, settleMs);
+        const QMap<QString, QDialog*> dialogs{{"add account", AddAccountForm},
+                                              {"payees", EditPayeeForm},
+                                              {"custom items", VarForm},
+                                              {"register", ExportForm3},
+                                              {"about", AboutBox}};
+        QDialog* dialog = dialogs.value(name);
+        QVERIFY(dialog);
+        const QStringList problems = misfits_of_modal([dialog] { dialog->exec(); }, settleMs);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+    }
+
+    void help_window() {
+        HelpForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(HelpForm));
+        const QStringList problems = misfits(HelpForm);
+        HelpForm->hide();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+    }
+
+    void boxes_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("message, two buttons") << 0;
+        QTest::newRow("message, three buttons, long text") << 1;
+        QTest::newRow("line input") << 2;
+        QTest::newRow("memo input") << 3;
+    }
+    void boxes() {
+        QFETCH(int, kind);
+        const QStringList problems = misfits_of_modal([kind] {
+            QString line;
+            QStringList lines{"first line", "second line"};
+            switch (kind) {
+            case 0:
+                show_message_box("Delete Account?", "Operating", 1, "Ledgerwick");
+                break;
+            case 1:
+                show_message_box("Save Changes?", long_text(120), 2, "Ledgerwick");
+                break;
+            case 2:
+                input_line_box("Edit Name", "Name", line);
+                break;
+            default:
+                input_memo_box("Edit Memo", "Memo", lines);
+                break;
+            }
+        });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+    }
+};
+
+LEDGERWICK_TEST_MAIN_APP(TestWindowFit, QApplication)
+#include "test_window_fit.moc"

@@ -1,0 +1,479 @@
+// The template designer driven as a user drives it, offscreen: select, drag, type, insert a
+// variable, add and delete objects, undo and redo, save, and the question before unsaved
+// changes are dropped.
+#include "TestSupport.h"
+
+#include "report/DialogSeam.h"
+#include "report/Report.h"
+#include "report/ReportTemplate.h"
+#include "report/designer/Designer.h"
+#include "report/designer/DesignerCanvas.h"
+
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QFontComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace report;
+using namespace report::designer;
+
+namespace {
+
+QString source_file(const QString& relative) {
+    return qEnvironmentVariable("LEDGERWICK_SOURCE_DIR") + QLatin1Char('/') + relative;
+}
+
+QByteArray read_all(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A copy of a template in a temporary folder, loaded with the program's kind of variable list.
+struct Loaded {
+    QTemporaryDir dir;
+    QString path;
+    Report report;
+    QStringList asked;
+
+    explicit Loaded(const QString& relative) {
+        path = dir.filePath(QFileInfo(relative).fileName());
+        QFile::copy(source_file(relative), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        if (!report.load_from_file(path))
+            qFatal("cannot load %s", qPrintable(path));
+        report.clear_variables();
+        report.set_variable(" Ledgerwick", "1");
+        for (const char* name : {"PayName", "PayDate", "CheckNumber"})
+            report.set_variable(name, "1");
+        report.set_variable(" Custom", "1");
+        report.set_variable("InvoiceNo", "1");
+        report.set_value_callback([this](const QString& name) -> std::optional<QString> {
+            asked << name;
+            return QStringLiteral("<%1>").arg(name);
+        });
+    }
+};
+
+void send_mouse(QWidget* w, QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// Drags with the mouse from one page point to another, in small steps as a hand does.
+void drag(DesignerCanvas* canvas, const QPointF& from_page, const QPointF& to_page) {
+    const QPointF from = canvas->to_widget(from_page), to = canvas->to_widget(to_page);
+    send_mouse(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int step = 1; step <= 5; ++step)
+        send_mouse(canvas, QEvent::MouseMove, from + (to - from) * step / 5.0, Qt::LeftButton);
+    send_mouse(canvas, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+const ReportObject& object(const TemplatePtr& t, const QString& name) {
+    const ReportObject* o = t->find(name);
+    if (!o)
+        qFatal("no object %s", qPrintable(name));
+    return *o;
+}
+
+QTreeWidgetItem* variable_item(QTreeWidget* tree, const QString& name) {
+    const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+constexpr double kMm = kPixelsPerMm;
+
+// Template numbers carry five decimals; a thousandth of a pixel is far below any edit.
+bool near(double a, double b) {
+    return std::abs(a - b) < 1e-3;
+}
+
+} // namespace
+
+class TestDesigner : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { DialogSeam::arm(); }
+    void cleanup() {
+        QCOMPARE(DialogSeam::unanswered(), 0);
+        DialogSeam::disarm();
+    }
+
+    void edits_of_a_starter_template_survive_save_and_reload() {
+        Loaded t("starter/Single Check.fr3");
+        const TemplatePtr before =
+            std::make_shared<const ReportTemplate>(*t.report.report_template());
+        Designer d(t.report);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        DesignerCanvas* canvas = d.canvas();
+
+        // Move "PayName" 5 mm right with the mouse (snapping keeps whole millimetres).
+        const QRectF pay = object(before, "PayName").page_rect;
+        drag(canvas, pay.center(), pay.center() + QPointF(5 * kMm, 0));
+        QCOMPARE(canvas->selected(), int(before->find("PayName") - before->objects.data()));
+        QVERIFY(
+            near(object(d.current_template(), "PayName").page_rect.left(), pay.left() + 5 * kMm));
+        QCOMPARE(object(d.current_template(), "PayName").geometry.top(),
+                 object(before, "PayName").geometry.top());
+
+        // Type into "MemoLabel" and insert a variable by double click.
+        d.select_object("MemoLabel");
+        QPlainTextEdit* text = d.text_editor();
+        QCOMPARE(text->toPlainText(), QString("Memo"));
+        text->setFocus();
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClicks(text, " for ");
+        QTreeWidgetItem* item = variable_item(d.variable_tree(), "PayDate");
+        QVERIFY(item);
+        emit d.variable_tree()->itemDoubleClicked(item, 0);
+        QCOMPARE(object(d.current_template(), "MemoLabel").text, QString("Memo for [PayDate]"));
+
+        // A new line; undo takes it away, redo brings it back.
+        QVERIFY(d.add_object(NewObject::Line) >= 0);
+        QVERIFY(d.current_template()->find("Line1"));
+        QCOMPARE(d.current_template()->objects.size(), before->objects.size() + 1);
+        d.action("undoAction")->trigger();
+        QVERIFY(!d.current_template()->find("Line1"));
+        QCOMPARE(object(d.current_template(), "MemoLabel").text, QString("Memo for [PayDate]"));
+        d.action("redoAction")->trigger();
+        QVERIFY(d.current_template()->find("Line1"));
+        const QRectF line = object(d.current_template(), "Line1").page_rect;
+
+        QVERIFY(d.modified());
+        d.action("saveAction")->trigger();
+        QVERIFY(!d.modified());
+        QVERIFY(d.windowTitle().contains("Single Check.fr3"));
+        d.action("closeAction")->trigger();
+        QVERIFY(!d.isVisible());
+
+        Report again;
+        QVERIFY2(again.load_from_file(t.path), qPrintable(again.error_text()));
+        const ReportTemplate& saved = *again.report_template();
+        QCOMPARE(saved.objects.size(), before->objects.size() + 1);
+        QVERIFY(near(saved.find("PayName")->page_rect.left(), pay.left() + 5 * kMm));
+        QCOMPARE(saved.find("MemoLabel")->text, QString("Memo for [PayDate]"));
+        QCOMPARE(saved.find("Line1")->kind, ObjectKind::Line);
+        QCOMPARE(saved.find("Line1")->page_rect, line);
+        // Everything else is as it was.
+        for (const ReportObject& o : before->objects) {
+            if (o.name == "PayName" || o.name == "MemoLabel")
+                continue;
+            const ReportObject* s = saved.find(o.name);
+            QVERIFY2(s, qPrintable(o.name));
+            QCOMPARE(s->geometry, o.geometry);
+            QCOMPARE(s->text, o.text);
+            QCOMPARE(s->font, o.font);
+        }
+        // The saved variable list is the one the program declared.
+        QCOMPARE(again.variables().size(), t.report.variables().size());
+        QCOMPARE(again.variables().at(4).name, QString(" Custom"));
+    }
+
+    void variables_show_by_category_and_drag_as_references() {
+        Loaded t("starter/Single Check.fr3");
+        Designer d(t.report);
+        QTreeWidget* tree = d.variable_tree();
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QCOMPARE(tree->topLevelItem(0)->text(0), QString("Ledgerwick"));
+        QCOMPARE(tree->topLevelItem(0)->childCount(), 3);
+        QCOMPARE(tree->topLevelItem(1)->text(0), QString("Custom"));
+        QCOMPARE(tree->topLevelItem(1)->child(0)->text(0), QString("InvoiceNo"));
+        // A drag carries the reference a text prints the variable with.
+        QTreeWidgetItem* invoice = variable_item(tree, "InvoiceNo");
+        const QModelIndex index = tree->model()->index(0, 0, tree->model()->index(1, 0));
+        std::unique_ptr<QMimeData> data(tree->model()->mimeData({index}));
+        QVERIFY(invoice);
+        QCOMPARE(data->text(), QString("[InvoiceNo]"));
+        // With no text object chosen, a double click inserts nothing.
+        d.select_object("SignatureLine");
+        const TemplatePtr unchanged = d.current_template();
+        emit tree->itemDoubleClicked(invoice, 0);
+        QCOMPARE(d.current_template(), unchanged);
+    }
+
+    void micr_font_is_offered_and_shown_for_micr_fields() {
+        Loaded t("starter/Single Check.fr3");
+        Designer d(t.report);
+        auto* fonts = d.findChild<QFontComboBox*>("fontCombo");
+        QVERIFY(fonts->findText("MICR E13B") >= 0);
+        d.select_object("MicrRoutingNumber");
+        QCOMPARE(fonts->currentText(), QString("MICR E13B"));
+        // Choosing another font is an edit of the object.
+        fonts->setCurrentFont(QFont("DejaVu Sans"));
+        QCOMPARE(object(d.current_template(), "MicrRoutingNumber").font.family,
+                 QString("DejaVu Sans"));
+        d.undo();
+        QCOMPARE(object(d.current_template(), "MicrRoutingNumber").font.family,
+                 QString("MICR E13B"));
+    }
+
+    void keys_move_and_resize_by_millimetres() {
+        Loaded t("starter/Single Check.fr3");
+        Designer d(t.report);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.select_object("PayMemo");
+        const QRectF start = object(d.current_template(), "PayMemo").page_rect;
+        d.canvas()->setFocus();
+        QTest::keyClick(d.canvas(), Qt::Key_Right);
+        QTest::keyClick(d.canvas(), Qt::Key_Down);
+        QTest::keyClick(d.canvas(), Qt::Key_Right, Qt::ShiftModifier);
+        const QRectF moved = object(d.current_template(), "PayMemo").page_rect;
+        QCOMPARE(moved.topLeft(), start.topLeft() + QPointF(kMm, kMm));
+        QCOMPARE(moved.width(), start.width() + kMm);
+        // Each key press is a step of its own.
+        d.undo();
+        QCOMPARE(object(d.current_template(), "PayMemo").page_rect.width(), start.width());
+        // Delete by key, undo brings the object back.
+        QTest::keyClick(d.canvas(), Qt::Key_Delete);
+        QVERIFY(!d.current_template()->find("PayMemo"));
+        d.undo();
+        QVERIFY(d.current_template()->find("PayMemo"));
+        DialogSeam::push_answer({true, {}, {}, "Discard"});
+        d.reject();
+        QVERIFY(!d.isVisible());
+    }
+
+    void handles_resize_on_the_grid_and_names_stay_unique() {
+        Loaded t("starter/Single Check.fr3");
+        Designer d(t.report);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.select_object("PayAddress");
+        const QRectF start = object(d.current_template(), "PayAddress").page_rect;
+        // Drag the bottom-right handle 3 mm right and 2 mm down.
+        drag(d.canvas(), start.bottomRight(), start.bottomRight() + QPointF(3 * kMm, 2 * kMm));
+        const QRectF resized = object(d.current_template(), "PayAddress").page_rect;
+        QVERIFY(near(resized.left(), start.left()));
+        QVERIFY(near(resized.top(), start.top()));
+        QVERIFY(near(resized.width(), start.width() + 3 * kMm));
+        QVERIFY(near(resized.height(), start.height() + 2 * kMm));
+
+        // Another object's name is refused and the old one stays.
+        auto* name = d.findChild<QLineEdit*>("nameEdit");
+        name->setText("PayMemo");
+        DialogSeam::push_answer({true, {}, {}});
+        emit name->editingFinished();
+        QCOMPARE(DialogSeam::shown().last(), QString("Name Not Accepted"));
+        QCOMPARE(name->text(), QString("PayAddress"));
+        QVERIFY(d.current_template()->find("PayAddress"));
+        DialogSeam::push_answer({true, {}, {}, "Discard"});
+        d.reject();
+    }
+
+    void new_objects_of_every_kind() {
+        Loaded t("starter/Three Blank Checks.fr3");
+        Designer d(t.report);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(d.add_object(NewObject::Text) >= 0);
+        d.insert_variable("InvoiceNo");
+        QVERIFY(d.add_object(NewObject::Rectangle) >= 0);
+        QTemporaryDir dir;
+        QImage logo(40, 20, QImage::Format_RGB32);
+        logo.fill(Qt::red);
+        QVERIFY(logo.save(dir.filePath("logo.png")));
+        DialogSeam::push_answer({true, dir.filePath("logo.png"), {}});
+        QVERIFY(d.add_object(NewObject::Picture) >= 0);
+        QCOMPARE(DialogSeam::shown().last(), QString("Choose Picture"));
+        // A cancelled picture choice adds nothing.
+        const size_t count = d.current_template()->objects.size();
+        DialogSeam::push_answer({false, {}, {}});
+        QCOMPARE(d.add_object(NewObject::Picture), -1);
+        QCOMPARE(d.current_template()->objects.size(), count);
+        QVERIFY(d.save());
+
+        Report again;
+        QVERIFY(again.load_from_file(t.path));
+        const ReportTemplate& saved = *again.report_template();
+        QCOMPARE(saved.find("Memo1")->text, QString("[InvoiceNo]"));
+        QCOMPARE(saved.find("Shape1")->kind, ObjectKind::Shape);
+        QCOMPARE(saved.find("Picture1")->kind, ObjectKind::Picture);
+        QCOMPARE(saved.find("Picture1")->image.pixelColor(5, 5), QColor(Qt::red));
+        // The new text asks for its variable like any other.
+        QVERIFY(again.prepare());
+        d.action("closeAction")->trigger();
+        QVERIFY(!d.isVisible());
+    }
+
+    void closing_with_changes_asks_first() {
+        Loaded t("starter/Single Check.fr3");
+        const QByteArray original = read_all(t.path);
+        Designer d(t.report);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.select_object("DateLabel");
+        d.text_editor()->setPlainText("Dated");
+
+        // Cancel keeps the window and the changes.
+        DialogSeam::push_answer({true, {}, {}, "Cancel"});
+        d.action("closeAction")->trigger();
+        QVERIFY(d.isVisible());
+        QVERIFY(d.modified());
+        QCOMPARE(DialogSeam::shown().last(), QString("Template Designer"));
+
+        // Discard closes and writes nothing; the report keeps the template as it was.
+        DialogSeam::push_answer({true, {}, {}, "Discard"});
+        d.action("closeAction")->trigger();
+        QVERIFY(!d.isVisible());
+        QCOMPARE(read_all(t.path), original);
+        QCOMPARE(t.report.report_template()->find("DateLabel")->text, QString("Date"));
+    }
+
+    void closing_can_save_the_changes() {
+        Loaded t("starter/Single Check.fr3");
+        Designer d(t.report);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.select_object("DateLabel");
+        d.text_editor()->setPlainText("Dated");
+        DialogSeam::push_answer({true, {}, {}, "Save"});
+        d.reject();
+        QVERIFY(!d.isVisible());
+        Report again;
+        QVERIFY(again.load_from_file(t.path));
+        QCOMPARE(again.report_template()->find("DateLabel")->text, QString("Dated"));
+        // The report holds what was saved, ready to print.
+        QCOMPARE(t.report.report_template()->find("DateLabel")->text, QString("Dated"));
+    }
+
+    void typed_but_unconfirmed_values_are_saved() {
+        Loaded t("starter/Single Check.fr3");
+        Designer d(t.report);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.select_object("DollarSign");
+        auto* name = d.findChild<QLineEdit*>("nameEdit");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, "Currency");
+        auto* width = d.findChild<QDoubleSpinBox*>("widthEdit");
+        width->setFocus();
+        width->selectAll();
+        QTest::keyClicks(width, "9");
+        // Ctrl+S while the number is still in its box.
+        QTest::keySequence(&d, QKeySequence::Save);
+        QVERIFY(!d.modified());
+        Report again;
+        QVERIFY(again.load_from_file(t.path));
+        QVERIFY(again.report_template()->find("Currency"));
+        QVERIFY(near(again.report_template()->find("Currency")->geometry.width(), 9 * kMm));
+        d.action("closeAction")->trigger();
+        QVERIFY(!d.isVisible());
+    }
+
+    void a_failed_save_says_why_and_keeps_the_changes() {
+        Loaded t("starter/Single Check.fr3");
+        Designer d(t.report);
+        d.select_object("DateLabel");
+        d.text_editor()->setPlainText("Dated");
+        QVERIFY(t.dir.remove()); // the folder is gone: the file cannot be written
+        DialogSeam::push_answer({true, {}, {}});
+        QVERIFY(!d.save());
+        QCOMPARE(DialogSeam::shown(), QStringList{"Cannot Save Template"});
+        QVERIFY(d.modified());
+        QCOMPARE(t.report.report_template()->find("DateLabel")->text, QString("Date"));
+        DialogSeam::push_answer({true, {}, {}, "Discard"});
+        d.reject();
+    }
+
+    void typing_is_one_undo_step_per_object() {
+        Loaded t("starter/Single Check.fr3");
+        Designer d(t.report);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.select_object("DollarsLabel");
+        d.text_editor()->setFocus();
+        d.text_editor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(d.text_editor(), " only");
+        QCOMPARE(object(d.current_template(), "DollarsLabel").text, QString("Dollars only"));
+        // Ctrl+Z in the text box is the designer's undo.
+        QTest::keyClick(d.text_editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(object(d.current_template(), "DollarsLabel").text, QString("Dollars"));
+        QCOMPARE(d.text_editor()->toPlainText(), QString("Dollars"));
+        QVERIFY(!d.modified());
+        QTest::keyClick(d.text_editor(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(object(d.current_template(), "DollarsLabel").text, QString("Dollars only"));
+    }
+
+    void what_the_designer_does_not_know_is_kept() {
+        Loaded t("tests/fixtures/report/unknown.fr3");
+        const QByteArray original = read_all(t.path);
+        // The template's own variable list, so that only the edits below change the file.
+        t.report.clear_variables();
+        for (const Variable& v : t.report.report_template()->variables)
+            t.report.set_variable(v.name, v.value);
+        Designer d(t.report);
+        d.select_object("Payee");
+        d.text_editor()->setPlainText("To [PayName]");
+        // Objects it cannot draw are listed and move like any other.
+        d.select_object("Code");
+        QTest::keyClick(d.canvas(), Qt::Key_Right);
+        QVERIFY(near(object(d.current_template(), "Code").geometry.left(), 10 + kMm));
+        QVERIFY(d.add_object(NewObject::Line) >= 0);
+        QVERIFY(d.save());
+
+        // Every line but the two edited objects' is written back byte for byte, in its place;
+        // the new line is one line more.
+        const QList<QByteArray> before = original.split('\n');
+        const QList<QByteArray> after = read_all(t.path).split('\n');
+        QCOMPARE(after.size(), before.size() + 1);
+        int added = 0;
+        for (int i = 0; i < before.size(); ++i) {
+            if (after[i + added].contains("Name=\"Line1\""))
+                ++added;
+            if (before[i].contains("Name=\"Payee\"") || before[i].contains("Name=\"Code\""))
+                continue;
+            QCOMPARE(after[i + added], before[i]);
+        }
+        QCOMPARE(added, 1);
+        Report again;
+        QVERIFY(again.load_from_file(t.path));
+        QCOMPARE(again.report_template()->find("Payee")->text, QString("To [PayName]"));
+        QVERIFY(near(again.report_template()->find("Code")->geometry.left(), 10 + kMm));
+        d.action("closeAction")->trigger();
+    }
+
+    void preview_fills_the_page_through_the_value_callback() {
+        Loaded t("starter/Single Check.fr3");
+        Designer d(t.report);
+        d.select_object("PayName");
+        d.text_editor()->setPlainText("[PayName] and [InvoiceNo]");
+        const QImage page = d.preview_image();
+        QVERIFY(!page.isNull());
+        QCOMPARE(page.width(), qRound(215.9 * kMm));
+        QVERIFY(t.asked.contains("InvoiceNo"));
+        // Previewing leaves the report's template as it was loaded.
+        QCOMPARE(t.report.report_template()->find("PayName")->text, QString("[PayName]"));
+        DialogSeam::push_answer({true, {}, {}, "Discard"});
+        d.reject();
+    }
+
+    void an_unloaded_template_says_why() {
+        Report r;
+        QVERIFY(!r.load_from_file("/nonexistent/x.fr3"));
+        DialogSeam::push_answer({true, {}, {}});
+        QVERIFY(!run_designer(r));
+        QCOMPARE(DialogSeam::shown(), QStringList{"Cannot Open Template"});
+    }
+
+    void run_designer_is_modal_and_returns_on_close() {
+        Loaded t("starter/Single Check.fr3");
+        bool opened = false;
+        Designer::set_open_hook([&](Designer& d) {
+            opened = d.isModal() && d.isVisible() && d.parentWidget() == nullptr;
+            d.action("closeAction")->trigger();
+        });
+        QVERIFY(run_designer(t.report));
+        Designer::set_open_hook({});
+        QVERIFY(opened);
+    }
+};
+
+QTEST_MAIN(TestDesigner)
+#include "test_designer.moc"
