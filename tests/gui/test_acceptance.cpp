@@ -9,6 +9,7 @@
 #include "LedgerwickOps.h"
 #include "LedgerwickTypes.h"
 #include "MainUnit.h"
+#include "MyFileOpsFMX.h"
 #include "MymessageFMX.h"
 #include "PrintFixture.h"
 #include "ProgramFixture.h"
@@ -24,6 +25,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
+#include <QCheckBox>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QScrollBar>
@@ -49,6 +51,7 @@ const QString kMemo = "Linen service";
 const QStringList kCustomNames{"Invoice", "Route"};
 const QStringList kCustomValues{"INV-2291", "North 4"};
 const QDate kCheckDate(2026, 11, 2);
+const QStringList kBatchPayees{"Gulf of Maine Seafood", "Pine Tree Paper"};
 
 Ui::TMainForm* ui() {
     return MainForm->ui;
@@ -56,6 +59,18 @@ Ui::TMainForm* ui() {
 
 void show_tab(QWidget* tab) {
     ui()->TabControl1->setCurrentWidget(tab);
+}
+
+// Ticks a check box with a click on its box, unless it is ticked already.
+void tick(QCheckBox* box) {
+    if (!box->isChecked())
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
+}
+
+bool write_text(const QString& path, const QString& text) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) >= 0;
 }
 
 void type_into(QWidget* field, const QString& text) {
@@ -110,9 +125,14 @@ private slots:
         QVERIFY(QFileInfo::exists(settings_path()));
         QVERIFY(QPrinterInfo::availablePrinterNames().contains("CheckPDF"));
     }
-    void init() { print_fixture::arm_seams(); }
+    void init() {
+        print_fixture::arm_seams();
+        FileDialogSeam::clear();
+        FileDialogSeam::arm();
+    }
     void cleanup() {
         print_fixture::stop_and_disarm();
+        FileDialogSeam::disarm();
         QCOMPARE(BoxSeam::shown().size(), 0);
     }
 
@@ -161,8 +181,7 @@ private slots:
         choose(ui()->PayeeCombo, kPayee);
         QCOMPARE(ui()->AmountEdit->text(), QString("1834.60"));
         ui()->DateEdit->setDate(kCheckDate);
-        if (!ui()->UseSingleDatabaseCheckBox->isChecked())
-            QTest::mouseClick(ui()->UseSingleDatabaseCheckBox, Qt::LeftButton);
+        tick(ui()->UseSingleDatabaseCheckBox);
         const QList<print_fixture::PrintedPage> pages = print_fixture::print_and_read(
             [] { QTest::mouseClick(ui()->PrintSingleButton, Qt::LeftButton); }, 1);
         QCOMPARE(pages.size(), 1);
@@ -199,6 +218,43 @@ private slots:
         QCOMPARE(register_rows().size(), 1);
     }
 
+    void run_a_csv_batch_to_the_printer_and_into_one_pdf() {
+        start_program();
+        show_tab(ui()->BatchPrintingTab);
+        QVERIFY(write_text(data_folder() + "november.csv",
+                           "Name,Amount,Date,Memo\n" + kBatchPayees[0] +
+                               ",412.75,11/3/2026,"
+                               "Order 77\n" +
+                               kBatchPayees[1] + ",89.1,11/4/2026,Stationery\n"));
+        FileDialogSeam::push(data_folder() + "november.csv");
+        QTest::mouseClick(ui()->CVSButton, Qt::LeftButton);
+        tick(ui()->UseBatchDatabaseCheckBox);
+        QCOMPARE(ui()->NumRowsLabel->text(), QString("2 rows"));
+
+        const QList<print_fixture::PrintedPage> pages = print_fixture::print_and_read(
+            [] { QTest::mouseClick(ui()->RunBatchButton, Qt::LeftButton); }, 2);
+        QCOMPARE(pages.size(), 2);
+        const QStringList printed[] = {
+            {kBatchPayees[0], "412.75", "11-03-2026", "Order 77", "C5008C"},
+            {kBatchPayees[1], "89.10", "11-04-2026", "Stationery", "C5009C"}};
+        for (int page = 0; page < 2; ++page)
+            for (const QString& field : printed[page])
+                QVERIFY2(pages[page].text.contains(field),
+                         qPrintable(field + " is not in: " + pages[page].text));
+
+        report::DialogSeam::push_answer({true, {}, {}});
+        QTest::mouseClick(ui()->Button1, Qt::LeftButton);
+        const QString pdf = data_folder() + "pdf/Check5010-5011.pdf";
+        QVERIFY2(QFileInfo::exists(pdf),
+                 qPrintable(QDir(data_folder() + "pdf").entryList().join(", ")));
+        const QString text = test_support::pdf_text(pdf).simplified();
+        for (const QString& field :
+             {kBatchPayees[0], kBatchPayees[1], QString("C5010C"), QString("C5011C")})
+            QVERIFY2(text.contains(field), qPrintable(field + " is not in: " + text));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("5012"));
+        QCOMPARE(register_rows().size(), 5);
+    }
+
     void open_help_at_each_tab() {
         start_program();
         const QStringList headings{"Accounts", "Blank Checks", "Single Check", "Batch Printing",
@@ -221,8 +277,9 @@ private slots:
         QCOMPARE(ui()->BankCodeEdit->text(), kBankCode);
         QCOMPARE(ui()->RoutingNumberEdit->text(), kRouting);
         QCOMPARE(ui()->BankAccountNumberEdit->text(), kBankAccount);
-        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("5008"));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("5012"));
         QCOMPARE(ui()->UseSingleDatabaseCheckBox->isChecked(), true);
+        QCOMPARE(ui()->UseBatchDatabaseCheckBox->isChecked(), true);
         QCOMPARE(ui()->PrinterDropdown->currentText(), QString("CheckPDF"));
         QCOMPARE(ui()->AccountCombo->findText("Operating") >= 0, true);
 
@@ -236,7 +293,8 @@ private slots:
                 QCOMPARE(VarForm->value_edit(n)->text(), kCustomValues[n - 1]);
             }
         });
-        QCOMPARE(register_rows().size(), 1);
+        QCOMPARE(register_rows().size(), 5);
+        QCOMPARE(ui()->CSVFileEdit->text(), data_folder() + "november.csv");
     }
 };
 
