@@ -5,6 +5,7 @@
 #include "AddAccountUnit.h"
 #include "CustomVars.h"
 #include "EditPayee.h"
+#include "ExportUnit3.h"
 #include "Help1Unit.h"
 #include "LedgerwickOps.h"
 #include "LedgerwickTypes.h"
@@ -17,6 +18,7 @@
 #include "ui_AddAccountUnit.h"
 #include "ui_CustomVars.h"
 #include "ui_EditPayee.h"
+#include "ui_ExportUnit3.h"
 #include "ui_Help1Unit.h"
 #include "ui_MainUnit.h"
 
@@ -29,6 +31,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTextBlock>
 #include <QTimer>
 #include <QtTest>
@@ -52,6 +55,7 @@ const QStringList kCustomNames{"Invoice", "Route"};
 const QStringList kCustomValues{"INV-2291", "North 4"};
 const QDate kCheckDate(2026, 11, 2);
 const QStringList kBatchPayees{"Gulf of Maine Seafood", "Pine Tree Paper"};
+const QString kEditedPayee = "Casco Bay Linen & Uniform";
 
 Ui::TMainForm* ui() {
     return MainForm->ui;
@@ -94,6 +98,25 @@ void choose(QComboBox* combo, const QString& text) {
     QCOMPARE(combo->currentText(), text);
 }
 
+// The check numbers the register window lists, top to bottom.
+QStringList listed_numbers() {
+    const RegisterGridModel& grid = *ExportForm3->grid();
+    QStringList numbers;
+    for (int row = 1; row < grid.row_count(); ++row)
+        numbers << grid.cell(CheckNumCol, row);
+    return numbers;
+}
+
+// A double-click on a cell of the register window's list, as the mouse makes it.
+void double_click_cell(int column, int row) {
+    QTableView* view = ExportForm3->ui->CheckGrid;
+    const QModelIndex index = ExportForm3->grid()->index(RegisterGridModel::model_row(row), column);
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
 // Whether a line of the help page with this text lies inside the help window's view.
 bool help_line_in_view(const QString& text) {
     HtPanel* panel = HelpForm->ui->HtPanel1;
@@ -133,7 +156,8 @@ private slots:
     void cleanup() {
         print_fixture::stop_and_disarm();
         FileDialogSeam::disarm();
-        QCOMPARE(BoxSeam::shown().size(), 0);
+        for (const ShownBox& box : BoxSeam::shown())
+            QVERIFY2(box.answered, qPrintable(box.title + ": " + box.text));
     }
 
     void add_an_account() {
@@ -255,6 +279,37 @@ private slots:
         QCOMPARE(register_rows().size(), 5);
     }
 
+    void edit_a_check_in_the_register_and_export_it() {
+        start_program();
+        with_dialog(ExportForm3, ui()->DatabaseButton, [] {
+            Ui::TExportForm3* form = ExportForm3->ui;
+            form->CustomRadio->setChecked(true);
+            form->DateEdit1->setDate(QDate(2026, 11, 1));
+            form->DateEdit2->setDate(QDate(2026, 11, 30));
+            choose(form->ExportAccountsComboBox, kAccount);
+            QTest::mouseClick(form->FilterButton, Qt::LeftButton);
+            QCOMPARE(listed_numbers(), (QStringList{"5011", "5010", "5009", "5008", "5001"}));
+
+            BoxSeam::push(BoxAnswer{mrSave, kEditedPayee, false});
+            double_click_cell(NameCol, listed_numbers().indexOf("5001") + 1);
+            QCOMPARE(register_rows()[0][0], "Name=" + kEditedPayee);
+
+            FileDialogSeam::push("november-checks.csv");
+            QTest::mouseClick(form->ExportButton, Qt::LeftButton);
+            const QList<QStringList> records =
+                test_support::read_csv(read_file("november-checks.csv"));
+            QCOMPARE(records.size(), 6);
+            auto has = [&records](const QString& a, const QString& b) {
+                return std::any_of(records.cbegin(), records.cend(), [&](const QStringList& r) {
+                    return r.contains(a) && r.contains(b);
+                });
+            };
+            QVERIFY(has(kEditedPayee, "5001"));
+            QVERIFY(has(kBatchPayees[0], "5008") && has(kBatchPayees[1], "5011"));
+            QTest::mouseClick(form->CloseButton, Qt::LeftButton);
+        });
+    }
+
     void open_help_at_each_tab() {
         start_program();
         const QStringList headings{"Accounts", "Blank Checks", "Single Check", "Batch Printing",
@@ -294,6 +349,7 @@ private slots:
             }
         });
         QCOMPARE(register_rows().size(), 5);
+        QCOMPARE(register_rows()[0][0], "Name=" + kEditedPayee);
         QCOMPARE(ui()->CSVFileEdit->text(), data_folder() + "november.csv");
     }
 };
