@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Ledgerwick needs to build, run and test. Quiet and quick when
-# everything is there already; runs as root without a terminal.
+# Installs the Debian packages Ledgerwick needs to build, run and test, and clang with its
+# sanitizer and libFuzzer runtimes (libclang-rt-14-dev) for the sanitizer configuration and
+# fuzz/. Quiet and quick when everything is there already; runs as root without a terminal.
 set -euo pipefail
 
 PACKAGES=(cmake ninja-build g++ binutils qt6-base-dev qt6-base-dev-tools libqt6printsupport6
           qt6-qpa-plugins libsqlite3-dev sqlite3 cups printer-driver-cups-pdf poppler-utils
-          xvfb xauth fonts-dejavu fonts-liberation python3-fonttools)
+          xvfb xauth fonts-dejavu fonts-liberation python3-fonttools
+          clang libclang-rt-14-dev util-linux)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,5 +1,7 @@
 #include "ini/IniFile.h"
 
+#include "text/TextDecoding.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -16,23 +18,29 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
-char ascii_lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+char16_t ascii_lower(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c;
 }
 
-QByteArray ascii_lower(const QByteArray& name) {
-    QByteArray lower = name;
-    for (char& c : lower)
-        c = ascii_lower(c);
+QString ascii_lower(const QString& name) {
+    QString lower = name;
+    for (QChar& c : lower)
+        c = QChar(ascii_lower(c.unicode()));
     return lower;
 }
 
-// ASCII letters without regard to case, every other byte exactly (UTF-8 is compared as is).
-bool same_name(const QByteArray& a, const QByteArray& b) {
+// Names as the program sees them: the bytes decoded the one way every name and value of the
+// file is decoded (UTF-8, other bytes as Windows-1252), so a name that is listed can be read.
+QString decode_text(const QByteArray& bytes) {
+    return text::decode_lenient(bytes);
+}
+
+// ASCII letters without regard to case, every other character exactly.
+bool same_name(const QString& a, const QString& b) {
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i]))
+        if (ascii_lower(a[i].unicode()) != ascii_lower(b[i].unicode()))
             return false;
     }
     return true;
@@ -68,16 +76,16 @@ QString decode_value(const QByteArray& raw) {
     QByteArray bytes = trim_blanks(raw);
     if (bytes.size() >= 2 && bytes.front() == '"' && bytes.back() == '"')
         bytes = bytes.mid(1, bytes.size() - 2);
-    return QString::fromUtf8(bytes);
+    return decode_text(bytes);
 }
 
 struct Line {
     enum Kind { Other, Section, Key };
 
     QByteArray text; // without its line end
-    QByteArray end;  // "\n", "\r\n", or empty for a last line without one
+    QByteArray end;  // "\n", "\r\n", or for the last line "\r" or nothing
     Kind kind = Other;
-    QByteArray name;           // section or key name
+    QString name;              // section or key name, decoded
     qsizetype value_start = 0; // keys: where the value begins (after "=" and its blanks)
 };
 
@@ -92,7 +100,7 @@ void classify(Line& line) {
         const qsizetype close = t.lastIndexOf(']');
         if (close > i) {
             line.kind = Line::Section;
-            line.name = t.mid(i + 1, close - i - 1);
+            line.name = decode_text(t.mid(i + 1, close - i - 1));
         }
         return;
     }
@@ -103,7 +111,7 @@ void classify(Line& line) {
     if (key.isEmpty())
         return;
     line.kind = Line::Key;
-    line.name = key;
+    line.name = decode_text(key);
     qsizetype v = eq + 1;
     while (v < t.size() && is_blank(t[v]))
         ++v;
@@ -123,7 +131,7 @@ struct Document {
         return i;
     }
 
-    qsizetype find_section(const QByteArray& name) const {
+    qsizetype find_section(const QString& name) const {
         for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
             if (lines[i].kind == Line::Section && same_name(lines[i].name, name))
                 return i;
@@ -131,7 +139,7 @@ struct Document {
         return -1;
     }
 
-    qsizetype find_key(qsizetype header, const QByteArray& key) const {
+    qsizetype find_key(qsizetype header, const QString& key) const {
         const qsizetype end = block_end(header);
         for (qsizetype i = header + 1; i < end; ++i) {
             if (lines[i].kind == Line::Key && same_name(lines[i].name, key))
@@ -141,24 +149,29 @@ struct Document {
     }
 
     const Line* find_value(const QString& section, const QString& key) const {
-        const qsizetype header = find_section(section.toUtf8());
+        const qsizetype header = find_section(section);
         if (header < 0)
             return nullptr;
-        const qsizetype k = find_key(header, key.toUtf8());
+        const qsizetype k = find_key(header, key);
         return k < 0 ? nullptr : &lines[k];
     }
 
+    // The file's own line end for the lines a write adds.
     QByteArray newline() const {
         for (const Line& line : lines) {
-            if (!line.end.isEmpty())
+            if (line.end == "\n" || line.end == "\r\n")
                 return line.end;
         }
         return "\n";
     }
 
     void insert_line(qsizetype at, const QByteArray& text) {
+        // A line that gets a successor needs a whole line end; a lone carriage return that
+        // ended the file becomes the start of one, so none of its bytes is lost.
         if (at > 0 && lines[at - 1].end.isEmpty())
             lines[at - 1].end = newline();
+        else if (at > 0 && lines[at - 1].end == "\r")
+            lines[at - 1].end = "\r\n";
         Line line;
         line.text = text;
         line.end = newline();
@@ -187,12 +200,16 @@ Document parse(const QByteArray& content) {
         if (nl < 0) {
             line.text = content.mid(pos);
             pos = content.size();
+            if (line.text.endsWith('\r')) {
+                line.text.chop(1);
+                line.end = "\r";
+            }
         } else {
             line.text = content.mid(pos, nl - pos);
             line.end = "\n";
             pos = nl + 1;
         }
-        if (!line.end.isEmpty() && line.text.endsWith('\r')) {
+        if (line.end == "\n" && line.text.endsWith('\r')) {
             line.text.chop(1);
             line.end = "\r\n";
         }
@@ -334,11 +351,11 @@ void IniFile::write_string(const QString& section, const QString& key, const QSt
     const QByteArray section_bytes = section.toUtf8();
     const QByteArray key_bytes = key.toUtf8();
     const QByteArray value_bytes = encode_value(value);
-    const qsizetype header = doc.find_section(section_bytes);
+    const qsizetype header = doc.find_section(section);
     if (header < 0) {
         doc.insert_line(qsizetype(doc.lines.size()), '[' + section_bytes + ']');
         doc.insert_line(qsizetype(doc.lines.size()), key_bytes + '=' + value_bytes);
-    } else if (const qsizetype k = doc.find_key(header, key_bytes); k >= 0) {
+    } else if (const qsizetype k = doc.find_key(header, key); k >= 0) {
         Line& line = doc.lines[k];
         line.text = line.text.left(line.value_start) + value_bytes;
     } else {
@@ -362,16 +379,16 @@ void IniFile::write_bool(const QString& section, const QString& key, bool value)
 
 QStringList IniFile::section_names() const {
     const Document doc = load(m_path, m_pending, Purpose::Read);
-    QSet<QByteArray> seen;
+    QSet<QString> seen;
     QStringList names;
     for (const Line& line : doc.lines) {
         if (line.kind != Line::Section)
             continue;
-        const QByteArray folded = ascii_lower(line.name);
+        const QString folded = ascii_lower(line.name);
         if (seen.contains(folded))
             continue;
         seen.insert(folded);
-        names << QString::fromUtf8(line.name);
+        names << line.name;
     }
     return names;
 }
@@ -379,27 +396,27 @@ QStringList IniFile::section_names() const {
 QStringList IniFile::section_keys(const QString& section) const {
     const Document doc = load(m_path, m_pending, Purpose::Read);
     QStringList keys;
-    const qsizetype header = doc.find_section(section.toUtf8());
+    const qsizetype header = doc.find_section(section);
     if (header < 0)
         return keys;
     const qsizetype end = doc.block_end(header);
     for (qsizetype i = header + 1; i < end; ++i) {
         const Line& line = doc.lines[i];
         if (line.kind == Line::Key && doc.find_key(header, line.name) == i)
-            keys << QString::fromUtf8(line.name);
+            keys << line.name;
     }
     return keys;
 }
 
 bool IniFile::section_exists(const QString& section) const {
-    return load(m_path, m_pending, Purpose::Read).find_section(section.toUtf8()) >= 0;
+    return load(m_path, m_pending, Purpose::Read).find_section(section) >= 0;
 }
 
 void IniFile::erase_section(const QString& section) {
     if (!m_pending && !QFileInfo::exists(m_path))
         return;
     Document doc = load(m_path, m_pending, Purpose::Write);
-    const QByteArray name = section.toUtf8();
+    const QString& name = section;
     bool erased = false;
     for (qsizetype header = doc.find_section(name); header >= 0; header = doc.find_section(name)) {
         doc.lines.erase(doc.lines.begin() + header, doc.lines.begin() + doc.block_end(header));

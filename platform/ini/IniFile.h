@@ -35,8 +35,11 @@ private:
 // - Section and key names match with ASCII letters compared without regard to case and every
 //   other character exactly. When a section appears twice the first one wins (later ones are
 //   kept and never read); within a section the first of two equal keys wins.
-// - UTF-8; a byte-order mark is accepted and kept. CR LF and LF line ends are both read; lines
-//   a write adds use the file's first line end (LF for a new file).
+// - UTF-8; a byte-order mark is accepted and kept. A file saved in an ANSI code page reads
+//   too: every byte that is not part of valid UTF-8 is taken as Windows-1252, the same for
+//   names and values, for listing and for lookup. CR LF and LF line ends are both read, and a
+//   lone CR at the very end; lines a write adds use the file's first line end (LF for a new
+//   file). A write changes only its own line: every other line keeps its bytes.
 //
 // Every call reads the file afresh and every write replaces the whole file at once (written to
 // a temporary file in the same folder, then renamed over it), so nothing is cached between

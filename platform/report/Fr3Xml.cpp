@@ -1,98 +1,11 @@
 #include "report/Fr3Xml.h"
 
-#include <array>
+#include "text/TextDecoding.h"
 
 namespace report {
 
-const QString* XmlNode::attribute(const QString& attr) const {
-    for (const XmlAttribute& a : attributes)
-        if (a.name == attr)
-            return &a.value;
-    return nullptr;
-}
-
-QString XmlNode::value(const QString& attr, const QString& fallback) const {
-    const QString* v = attribute(attr);
-    return v ? *v : fallback;
-}
-
-void XmlNode::set_attribute(const QString& attr, const QString& value) {
-    for (XmlAttribute& a : attributes)
-        if (a.name == attr) {
-            a.value = value;
-            return;
-        }
-    attributes.append({attr, value});
-}
-
-void XmlNode::remove_attribute(const QString& attr) {
-    attributes.removeIf([&](const XmlAttribute& a) { return a.name == attr; });
-}
-
-namespace {
-
-// Windows-1252 for 0x80..0x9F; the rest of the upper half is Latin-1.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char16_t cp1252(unsigned char b) {
-    return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b);
-}
-
-} // namespace
-
 QString decode_lenient(const QByteArray& bytes) {
-    QString out;
-    out.reserve(bytes.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            out.append(QChar(b));
-            ++i;
-            continue;
-        }
-        int len = 0;
-        char32_t cp = 0;
-        if ((b & 0xE0) == 0xC0) {
-            len = 2;
-            cp = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            len = 3;
-            cp = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            len = 4;
-            cp = b & 0x07;
-        }
-        bool ok = len > 0 && i + len <= n;
-        for (int k = 1; ok && k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        // Reject overlong forms, surrogates and values beyond Unicode.
-        if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) ||
-                   (len == 4 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
-            ok = false;
-        if (ok) {
-            if (cp >= 0x10000) {
-                const char32_t c[1] = {cp};
-                out.append(QString::fromUcs4(c, 1));
-            } else {
-                out.append(QChar(char16_t(cp)));
-            }
-            i += len;
-        } else {
-            out.append(QChar(cp1252(b)));
-            ++i;
-        }
-    }
-    return out;
+    return text::decode_lenient(bytes);
 }
 
 namespace {
@@ -146,25 +59,53 @@ QString unescape(QStringView s) {
     return out;
 }
 
-bool is_space(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+QString decode_value(const QByteArray& raw) {
+    return unescape(decode_lenient(raw));
 }
 
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool all_space(QByteArrayView b) {
+    for (const char c : b)
+        if (!is_space(c))
+            return false;
+    return true;
+}
+
+bool name_char(char c) {
+    return !is_space(c) && c != '/' && c != '>' && c != '=' && c != '<' && c != '"' && c != '\'';
+}
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+// Works on the bytes: every character XML gives a meaning to is ASCII, so text in any 8-bit
+// encoding passes through untouched and each piece is decoded on its own.
 class Parser {
 public:
-    explicit Parser(const QString& text) : s(text) {}
+    explicit Parser(const QByteArray& bytes) : s(bytes) {}
 
     XmlDocument run() {
         XmlDocument doc;
+        if (s.contains("\r\n"))
+            doc.line_end = "\r\n";
+        if (s.startsWith(kBom))
+            pos = kBom.size();
         std::vector<XmlNode*> stack;
         bool have_root = false;
+        QByteArray blanks; // blanks since the last tag: the lead of the next element
         while (pos < s.size()) {
-            const qsizetype lt = s.indexOf(QLatin1Char('<'), pos);
+            const qsizetype lt = s.indexOf('<', pos);
             const qsizetype text_end = lt < 0 ? s.size() : lt;
+            blanks.clear();
             if (!stack.empty() && text_end > pos) {
-                const QStringView t = QStringView(s).mid(pos, text_end - pos);
-                if (!t.trimmed().isEmpty())
-                    stack.back()->text += unescape(t);
+                const QByteArray t = s.mid(pos, text_end - pos);
+                if (all_space(t)) {
+                    blanks = t;
+                } else {
+                    add_text(*stack.back(), t, decode_value(t));
+                }
             }
             if (lt < 0)
                 break;
@@ -173,35 +114,44 @@ public:
                 if (!skip_past("?>"))
                     return fail(doc, "unterminated processing instruction");
             } else if (starts("<!--")) {
-                const qsizetype end = s.indexOf(QLatin1String("-->"), pos + 4);
+                const qsizetype end = s.indexOf("-->", pos + 4);
                 if (end < 0)
                     return fail(doc, "unterminated comment");
                 if (!stack.empty()) {
                     XmlNode c;
                     c.name = QStringLiteral("!--");
-                    c.text = s.mid(pos + 4, end - pos - 4);
+                    c.raw_text = s.mid(pos + 4, end - pos - 4);
+                    c.text = decode_lenient(c.raw_text);
+                    c.raw_lead = blanks;
+                    c.raw_tag = "<!--";
                     stack.back()->children.push_back(std::move(c));
                 }
                 pos = end + 3;
             } else if (starts("<![CDATA[")) {
-                const qsizetype end = s.indexOf(QLatin1String("]]>"), pos + 9);
+                const qsizetype end = s.indexOf("]]>", pos + 9);
                 if (end < 0)
                     return fail(doc, "unterminated CDATA section");
                 if (!stack.empty())
-                    stack.back()->text += s.mid(pos + 9, end - pos - 9);
+                    add_text(*stack.back(), s.mid(pos, end + 3 - pos),
+                             decode_lenient(s.mid(pos + 9, end - pos - 9)));
                 pos = end + 3;
             } else if (starts("<!")) {
                 if (!skip_past(">"))
                     return fail(doc, "unterminated declaration");
             } else if (starts("</")) {
-                const qsizetype gt = s.indexOf(QLatin1Char('>'), pos);
+                const qsizetype gt = s.indexOf('>', pos);
                 if (gt < 0)
                     return fail(doc, "unterminated closing tag");
-                const QString name = s.mid(pos + 2, gt - pos - 2).trimmed();
+                const QString name = decode_lenient(s.mid(pos + 2, gt - pos - 2).trimmed());
+                const QByteArray close = s.mid(pos, gt + 1 - pos);
                 pos = gt + 1;
                 // Close up to the matching element; a stray closing tag is ignored.
                 for (qsizetype k = qsizetype(stack.size()) - 1; k >= 0; --k)
                     if (stack[k]->name == name) {
+                        // Elements this closes on the way stay without closing bytes and
+                        // blanks of their own: a save closes them directly.
+                        stack[k]->raw_close = close;
+                        stack[k]->raw_tail = blanks;
                         stack.resize(k);
                         break;
                     }
@@ -210,12 +160,18 @@ public:
             } else {
                 if (have_root && stack.empty())
                     break;
+                const qsizetype tag_start = pos;
                 XmlNode node;
                 bool self_closing = false;
                 if (!read_tag(node, self_closing))
                     return fail(doc, "damaged element near offset " + QString::number(pos));
+                node.raw_tag = s.mid(tag_start, pos - tag_start);
+                node.raw_self_closing = self_closing;
+                node.raw_attribute_count = int(node.attributes.size());
+                node.raw_lead = blanks;
                 XmlNode* placed;
                 if (stack.empty()) {
+                    doc.prolog = s.left(tag_start);
                     doc.root = std::move(node);
                     placed = &doc.root;
                     have_root = true;
@@ -223,14 +179,21 @@ public:
                     stack.back()->children.push_back(std::move(node));
                     placed = &stack.back()->children.back();
                 }
-                if (!self_closing)
+                if (!self_closing) {
+                    if (stack.size() >= size_t(kMaxXmlDepth))
+                        return fail(doc, QStringLiteral("elements are nested more than %1 levels "
+                                                        "deep")
+                                             .arg(kMaxXmlDepth));
                     stack.push_back(placed);
-                else if (stack.empty())
+                } else if (stack.empty()) {
                     break;
+                }
             }
         }
-        if (!have_root)
+        if (!have_root) {
+            doc.no_root = true;
             return fail(doc, "no root element");
+        }
         if (!stack.empty())
             return fail(doc, "the file ends inside <" + stack.back()->name + ">");
         doc.valid = true;
@@ -238,21 +201,24 @@ public:
     }
 
 private:
-    bool starts(const char* t) const {
-        return QStringView(s).mid(pos).startsWith(QLatin1String(t));
+    static void add_text(XmlNode& n, const QByteArray& raw, const QString& decoded) {
+        n.raw_text += raw;
+        n.text += decoded;
     }
 
+    bool starts(const char* t) const { return QByteArrayView(s).sliced(pos).startsWith(t); }
+
     bool skip_past(const char* t) {
-        const qsizetype end = s.indexOf(QLatin1String(t), pos);
+        const qsizetype end = s.indexOf(t, pos);
         if (end < 0)
             return false;
         pos = end + qsizetype(qstrlen(t));
         return true;
     }
 
-    static bool name_char(QChar c) {
-        return !is_space(c) && c != u'/' && c != u'>' && c != u'=' && c != u'<' && c != u'"' &&
-               c != u'\'';
+    void skip_spaces() {
+        while (pos < s.size() && is_space(s[pos]))
+            ++pos;
     }
 
     bool read_tag(XmlNode& node, bool& self_closing) {
@@ -260,21 +226,20 @@ private:
         const qsizetype start = pos;
         while (pos < s.size() && name_char(s[pos]))
             ++pos;
-        node.name = s.mid(start, pos - start);
+        node.name = decode_lenient(s.mid(start, pos - start));
         if (node.name.isEmpty())
             return false;
         for (;;) {
-            while (pos < s.size() && is_space(s[pos]))
-                ++pos;
+            skip_spaces();
             if (pos >= s.size())
                 return false;
-            const QChar c = s[pos];
-            if (c == u'>') {
+            const char c = s[pos];
+            if (c == '>') {
                 ++pos;
                 return true;
             }
-            if (c == u'/') {
-                if (pos + 1 < s.size() && s[pos + 1] == u'>') {
+            if (c == '/') {
+                if (pos + 1 < s.size() && s[pos + 1] == '>') {
                     pos += 2;
                     self_closing = true;
                     return true;
@@ -282,39 +247,46 @@ private:
                 ++pos;
                 continue;
             }
-            if (c == u'<')
+            if (c == '<')
                 return false;
             const qsizetype ns = pos;
             while (pos < s.size() && name_char(s[pos]))
                 ++pos;
-            XmlAttribute a;
-            a.name = s.mid(ns, pos - ns);
-            if (a.name.isEmpty()) {
+            if (pos == ns) {
                 ++pos; // stray quote or "=": skip it
                 continue;
             }
-            while (pos < s.size() && is_space(s[pos]))
+            XmlAttribute a;
+            a.name = decode_lenient(s.mid(ns, pos - ns));
+            a.raw_name_size = int(pos - ns);
+            qsizetype value_at = pos, value_end = pos;
+            skip_spaces();
+            if (pos < s.size() && s[pos] == '=') {
                 ++pos;
-            if (pos < s.size() && s[pos] == u'=') {
-                ++pos;
-                while (pos < s.size() && is_space(s[pos]))
-                    ++pos;
+                skip_spaces();
                 if (pos >= s.size())
                     return false;
-                const QChar q = s[pos];
-                if (q == u'"' || q == u'\'') {
+                const char q = s[pos];
+                if (q == '"' || q == '\'') {
                     const qsizetype end = s.indexOf(q, pos + 1);
                     if (end < 0)
                         return false;
-                    a.value = unescape(QStringView(s).mid(pos + 1, end - pos - 1));
+                    value_at = pos + 1;
+                    value_end = end;
                     pos = end + 1;
                 } else {
-                    const qsizetype vs = pos;
-                    while (pos < s.size() && !is_space(s[pos]) && s[pos] != u'>')
+                    value_at = pos;
+                    while (pos < s.size() && !is_space(s[pos]) && s[pos] != '>')
                         ++pos;
-                    a.value = unescape(QStringView(s).mid(vs, pos - vs));
+                    value_end = pos;
                 }
+                a.value = decode_value(s.mid(value_at, value_end - value_at));
+            } else {
+                pos = value_end; // a bare name: what follows belongs to the next attribute
             }
+            a.raw = s.mid(ns, pos - ns);
+            a.raw_value_at = int(value_at - ns);
+            a.raw_value_size = int(value_end - value_at);
             node.attributes.append(std::move(a));
         }
     }
@@ -325,78 +297,212 @@ private:
         return doc;
     }
 
-    const QString& s;
+    const QByteArray& s;
     qsizetype pos = 0;
 };
 
-void escape_into(QString& out, const QString& v, bool attribute) {
+void escape_into(QByteArray& out, const QString& v, bool attribute) {
+    QString e;
+    e.reserve(v.size());
     for (const QChar c : v) {
         switch (c.unicode()) {
         case '&':
-            out += QLatin1String("&amp;");
+            e += QLatin1String("&amp;");
             break;
         case '<':
-            out += QLatin1String("&lt;");
+            e += QLatin1String("&lt;");
             break;
         case '>':
-            out += QLatin1String("&gt;");
+            e += QLatin1String("&gt;");
             break;
         case '"':
-            out += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
+            e += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
             break;
         case '\r':
-            out += attribute ? QLatin1String("&#13;") : QLatin1String("\r");
+            e += attribute ? QLatin1String("&#13;") : QLatin1String("\r");
             break;
         case '\n':
-            out += attribute ? QLatin1String("&#10;") : QLatin1String("\n");
+            e += attribute ? QLatin1String("&#10;") : QLatin1String("\n");
             break;
         case '\t':
-            out += attribute ? QLatin1String("&#9;") : QLatin1String("\t");
+            e += attribute ? QLatin1String("&#9;") : QLatin1String("\t");
             break;
         default:
-            out += c;
+            e += c;
         }
     }
+    out += e.toUtf8();
 }
 
-void write_node(QString& out, const XmlNode& n) {
-    if (n.name == u"!--") {
-        out += QLatin1String("<!--") + n.text + QLatin1String("-->\n");
-        return;
+// The element's name as it stands in its start tag, so an unedited name keeps its bytes.
+QByteArray raw_name(const XmlNode& n) {
+    if (n.raw_tag.size() > 1) {
+        qsizetype end = 1;
+        while (end < n.raw_tag.size() && name_char(n.raw_tag[end]))
+            ++end;
+        const QByteArray name = n.raw_tag.mid(1, end - 1);
+        if (decode_lenient(name) == n.name)
+            return name;
     }
-    out += QLatin1Char('<') + n.name;
-    for (const XmlAttribute& a : n.attributes) {
-        out += QLatin1Char(' ') + a.name + QLatin1String("=\"");
-        escape_into(out, a.value, true);
-        out += QLatin1Char('"');
-    }
-    if (n.children.empty() && n.text.isEmpty()) {
-        out += QLatin1String("/>\n");
-        return;
-    }
-    out += QLatin1Char('>');
-    escape_into(out, n.text, false);
-    if (!n.children.empty())
-        out += QLatin1Char('\n');
-    for (const XmlNode& c : n.children)
-        write_node(out, c);
-    out += QLatin1String("</") + n.name + QLatin1String(">\n");
+    return n.name.toUtf8();
 }
+
+bool raw_tag_is_current(const XmlNode& n) {
+    if (n.raw_tag.isEmpty() || n.attributes.size() != n.raw_attribute_count)
+        return false;
+    for (const XmlAttribute& a : n.attributes)
+        if (!a.raw_is_current())
+            return false;
+    return true;
+}
+
+class Writer {
+public:
+    explicit Writer(QByteArray nl) : m_nl(std::move(nl)) {}
+
+    void node(QByteArray& out, const XmlNode& n) {
+        const bool from_file = !n.raw_tag.isEmpty();
+        if (n.name == u"!--") {
+            out += "<!--";
+            out += from_file && decode_lenient(n.raw_text) == n.text ? n.raw_text : n.text.toUtf8();
+            out += "-->";
+            return;
+        }
+        const bool empty = n.children.empty() && n.text.isEmpty();
+        if (start_tag(out, n, empty))
+            return;
+        if (from_file && text_is_current(n))
+            out += n.raw_text;
+        else
+            escape_into(out, n.text, false);
+        for (const XmlNode& c : n.children) {
+            out += !c.raw_tag.isEmpty() ? c.raw_lead : m_nl;
+            node(out, c);
+        }
+        if (!n.children.empty())
+            out += from_file ? n.raw_tail : m_nl;
+        out += !n.raw_close.isEmpty() ? n.raw_close : "</" + raw_name(n) + '>';
+    }
+
+private:
+    static bool text_is_current(const XmlNode& n) {
+        if (n.raw_text.isEmpty())
+            return n.text.isEmpty();
+        // Character data as read may hold CDATA sections; decoding them is the parser's job.
+        return parse_text(n.raw_text) == n.text;
+    }
+
+    static QString parse_text(const QByteArray& raw) {
+        QString out;
+        qsizetype i = 0;
+        while (i < raw.size()) {
+            const qsizetype cd = raw.indexOf("<![CDATA[", i);
+            const qsizetype stop = cd < 0 ? raw.size() : cd;
+            out += decode_value(raw.mid(i, stop - i));
+            if (cd < 0)
+                break;
+            const qsizetype end = raw.indexOf("]]>", cd + 9);
+            if (end < 0)
+                break;
+            out += decode_lenient(raw.mid(cd + 9, end - cd - 9));
+            i = end + 3;
+        }
+        return out;
+    }
+
+    // Writes the start tag; true when it closed the element as well.
+    static bool start_tag(QByteArray& out, const XmlNode& n, bool empty) {
+        if (raw_tag_is_current(n)) {
+            const bool raw_self_closing = n.raw_self_closing;
+            if (empty || !raw_self_closing) {
+                out += n.raw_tag;
+                return raw_self_closing;
+            }
+            // It gained content: the same tag, no longer self-closing.
+            QByteArray open = n.raw_tag.chopped(2);
+            while (!open.isEmpty() && is_space(open.back()))
+                open.chop(1);
+            out += open + '>';
+            return false;
+        }
+        out += '<' + raw_name(n);
+        for (const XmlAttribute& a : n.attributes) {
+            out += ' ';
+            // An unquoted value as read would run into what this tag writes after it.
+            const bool ends_cleanly =
+                a.raw.endsWith('"') || a.raw.endsWith('\'') || a.raw.size() == a.raw_name_size;
+            if (ends_cleanly && a.raw_is_current()) {
+                out += a.raw;
+                continue;
+            }
+            out += a.name.toUtf8() + "=\"";
+            escape_into(out, a.value, true);
+            out += '"';
+        }
+        out += empty ? "/>" : ">";
+        return empty;
+    }
+
+    QByteArray m_nl;
+};
 
 } // namespace
 
+bool XmlAttribute::raw_is_current() const {
+    if (raw.isEmpty() || decode_lenient(raw.left(raw_name_size)) != name)
+        return false;
+    return decode_value(raw.mid(raw_value_at, raw_value_size)) == value;
+}
+
+const QString* XmlNode::attribute(const QString& attr) const {
+    for (const XmlAttribute& a : attributes)
+        if (a.name == attr)
+            return &a.value;
+    return nullptr;
+}
+
+QString XmlNode::value(const QString& attr, const QString& fallback) const {
+    const QString* v = attribute(attr);
+    return v ? *v : fallback;
+}
+
+void XmlNode::set_attribute(const QString& attr, const QString& value) {
+    for (XmlAttribute& a : attributes)
+        if (a.name == attr) {
+            a.value = value;
+            return;
+        }
+    attributes.append({attr, value});
+}
+
+void XmlNode::remove_attribute(const QString& attr) {
+    attributes.removeIf([&](const XmlAttribute& a) { return a.name == attr; });
+}
+
 XmlDocument parse_xml(const QByteArray& bytes) {
-    QString text = decode_lenient(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    Parser p(text);
+    Parser p(bytes);
     return p.run();
 }
 
 QByteArray write_xml(const XmlNode& root) {
-    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n");
-    write_node(out, root);
-    return out.toUtf8();
+    XmlDocument doc;
+    doc.root = root;
+    return write_xml(doc);
+}
+
+QByteArray write_xml_element(const XmlNode& node) {
+    QByteArray out;
+    Writer("\n").node(out, node);
+    return out;
+}
+
+QByteArray write_xml(const XmlDocument& doc) {
+    QByteArray out = doc.prolog;
+    if (out.isEmpty())
+        out = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>" + doc.line_end;
+    Writer(doc.line_end).node(out, doc.root);
+    out += doc.line_end;
+    return out;
 }
 
 } // namespace report

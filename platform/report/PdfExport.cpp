@@ -111,6 +111,12 @@ ExportResult PdfExport::export_report(const Report& report) {
     m_error.clear();
     m_written.clear();
     const PreparedPages& pages = report.prepared_pages();
+    // Like printing, an export needs pages: a blank file reported as written would hide that
+    // nothing was prepared.
+    if (pages.count() == 0) {
+        m_error = QStringLiteral("There are no prepared pages to export");
+        return ExportResult::Failed;
+    }
     // Without names of its own the export takes the report's file name.
     PdfSettings named = m_settings;
     if (named.file_name.trimmed().isEmpty() && !report.file_name().isEmpty())

@@ -1,5 +1,9 @@
 #include "report/PropData.h"
 
+#include "report/Fr3Xml.h"
+
+#include <QBuffer>
+#include <QImageReader>
 #include <QtEndian>
 
 namespace report {
@@ -141,6 +145,11 @@ struct Reader {
             return;
         case vaWString: {
             const qint32 n = int32();
+            // The length counts 16-bit units; one that the data cannot hold is damage.
+            if (n < 0 || n > (b.size() - pos) / 2) {
+                ok = false;
+                return;
+            }
             const QByteArray raw = bytes(n * 2);
             QString s(raw.size() / 2, Qt::Uninitialized);
             for (qsizetype i = 0; i < s.size(); ++i)
@@ -206,40 +215,84 @@ template <typename F> bool for_each_property(const QByteArray& data, F&& f) {
     return r.ok;
 }
 
-QImage image_from_signature(const QByteArray& data) {
-    struct Sig {
-        const char* magic;
-        int len;
-    };
-    static const Sig sigs[] = {{"\x89PNG", 4}, {"\xFF\xD8\xFF", 3}, {"BM", 2}};
-    for (const Sig& s : sigs) {
-        qsizetype at = data.indexOf(QByteArray(s.magic, s.len));
-        while (at >= 0) {
-            QImage img;
-            if (img.loadFromData(data.mid(at)))
+// Decodes an image file. One whose pixels pass the image reader's allocation limit comes out
+// empty: `problem` then says that it is too large, rather than the picture silently missing.
+QImage load_image(QByteArrayView data, QString* problem) {
+    const QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    QImage img = reader.read();
+    if (!img.isNull()) {
+        img.detach(); // the buffer's bytes belong to the caller
+        return img;
+    }
+    const double limit = double(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (problem && size.isValid() && limit > 0 && double(size.width()) * size.height() * 4 > limit)
+        *problem = QStringLiteral("is too large to draw (%1 x %2 pixels)")
+                       .arg(size.width())
+                       .arg(size.height());
+    return {};
+}
+
+// A plausible start of an image file at `at`, judged from its header without decoding.
+bool looks_like_image(QByteArrayView d, qsizetype at) {
+    const QByteArrayView rest = d.sliced(at);
+    if (rest.startsWith("\x89PNG\r\n\x1A\n") || rest.startsWith("\xFF\xD8\xFF"))
+        return true;
+    if (!rest.startsWith("BM") || rest.size() < 18)
+        return false;
+    // A bitmap file header, then an info header of one of the known sizes.
+    const quint32 info = qFromLittleEndian<quint32>(rest.data() + 14);
+    const quint32 offset = qFromLittleEndian<quint32>(rest.data() + 10);
+    return (info == 12 || info == 40 || info == 52 || info == 56 || info == 64 || info == 108 ||
+            info == 124) &&
+           offset >= 14 + info && offset <= quint64(rest.size());
+}
+
+// Streams whose layout we cannot follow: the image is looked for by its file signature. Each
+// candidate is checked by its header first and only a few are decoded, so a stream full of
+// signature bytes costs one pass.
+QImage image_from_signature(const QByteArray& data, QString* problem) {
+    constexpr int kMostTries = 8;
+    static const QByteArray sigs[] = {QByteArray("\x89PNG", 4), QByteArray("\xFF\xD8\xFF", 3),
+                                      QByteArray("BM", 2)};
+    for (const QByteArray& sig : sigs) {
+        int tries = 0;
+        for (qsizetype at = data.indexOf(sig); at >= 0 && tries < kMostTries;
+             at = data.indexOf(sig, at + 1)) {
+            if (!looks_like_image(data, at))
+                continue;
+            ++tries;
+            QImage img = load_image(QByteArrayView(data).sliced(at), problem);
+            if (!img.isNull() || (problem && !problem->isEmpty()))
                 return img;
-            at = data.indexOf(QByteArray(s.magic, s.len), at + 1);
         }
     }
     return {};
 }
 
-QImage image_from_graphic(const QByteArray& data) {
+QImage image_from_graphic(const QByteArray& data, QString* problem) {
     // A class name as a short string, then the image (4-byte length first, except for PNG).
     Reader r{data};
     const QString cls = r.short_string();
     if (r.ok && !cls.isEmpty()) {
-        const QByteArray rest = data.mid(r.pos);
-        QImage img;
+        const QByteArrayView rest = QByteArrayView(data).sliced(std::min(r.pos, data.size()));
         if (!cls.contains(QLatin1String("PNG"), Qt::CaseInsensitive) && rest.size() >= 4) {
-            const qint32 n = qFromLittleEndian<qint32>(rest.constData());
-            if (n > 0 && n <= rest.size() - 4 && img.loadFromData(rest.mid(4, n)))
-                return img;
+            const qint32 n = qFromLittleEndian<qint32>(rest.data());
+            if (n > 0 && n <= rest.size() - 4) {
+                QImage img = load_image(rest.sliced(4, n), problem);
+                if (!img.isNull() || (problem && !problem->isEmpty()))
+                    return img;
+            }
         }
-        if (img.loadFromData(rest))
+        QImage img = load_image(rest, problem);
+        if (!img.isNull() || (problem && !problem->isEmpty()))
             return img;
     }
-    return image_from_signature(data);
+    return image_from_signature(data, problem);
 }
 
 void put_int32(QByteArray& out, qint32 v) {
@@ -263,6 +316,20 @@ void put_string(QByteArray& out, const QString& s) {
 
 } // namespace
 
+namespace {
+
+// An item of an old variable list is one string holding its attributes, as an element of the
+// current form would: ` Name="PayName" Value="1"`.
+std::optional<NameValue> variable_item(const QString& item) {
+    const XmlDocument doc = parse_xml("<item " + item.toUtf8() + "/>");
+    if (!doc.valid || !doc.root.has_attribute(QStringLiteral("Name")))
+        return std::nullopt;
+    return NameValue{doc.root.value(QStringLiteral("Name")),
+                     doc.root.value(QStringLiteral("Value"))};
+}
+
+} // namespace
+
 QList<NameValue> read_propdata_variables(const QString& hex) {
     const QByteArray data = from_hex(hex);
     QList<NameValue> result;
@@ -275,32 +342,31 @@ QList<NameValue> read_propdata_variables(const QString& hex) {
         if (!pairs.isEmpty()) {
             result = pairs;
         } else {
-            for (qsizetype i = 0; i + 1 < strings.size(); i += 2)
-                result.append({strings[i], strings[i + 1]});
-            if (strings.size() % 2)
-                result.append({strings.last(), QString()});
+            for (const QString& s : strings)
+                if (const std::optional<NameValue> item = variable_item(s))
+                    result.append(*item);
         }
         return false;
     });
     return result;
 }
 
-QImage read_propdata_picture(const QString& hex) {
+QImage read_propdata_picture(const QString& hex, QString* problem) {
     const QByteArray data = from_hex(hex);
     QImage found;
-    const bool ok = for_each_property(data, [&](const QString& name, Reader& r) {
+    for_each_property(data, [&](const QString& name, Reader& r) {
         QStringList strings;
         QList<NameValue> pairs;
         QByteArray binary;
         r.value(strings, pairs, &binary);
         if (name.compare(QLatin1String("Data"), Qt::CaseInsensitive) == 0 && !binary.isEmpty()) {
-            found = image_from_graphic(binary);
+            found = image_from_graphic(binary, problem);
             return false;
         }
         return r.ok;
     });
-    if (found.isNull() || !ok)
-        return found.isNull() ? image_from_signature(data) : found;
+    if (found.isNull() && (!problem || problem->isEmpty()))
+        return image_from_signature(data, problem);
     return found;
 }
 
@@ -323,8 +389,14 @@ QString write_propdata_variables(const QList<NameValue>& variables) {
     put_short(out, QStringLiteral("Variables"));
     out.append(char(vaList));
     for (const NameValue& v : variables) {
-        put_string(out, v.first);
-        put_string(out, v.second);
+        XmlNode item;
+        item.name = QStringLiteral("item");
+        item.attributes.append({QStringLiteral("Name"), v.first});
+        if (!v.first.startsWith(QLatin1Char(' ')))
+            item.attributes.append({QStringLiteral("Value"), v.second});
+        // The element's attributes without "<item" and "/>".
+        const QByteArray element = write_xml_element(item);
+        put_string(out, QString::fromUtf8(element.mid(5, element.size() - 7)));
     }
     out.append(char(vaNull));
     return QString::fromLatin1(out.toHex().toUpper());

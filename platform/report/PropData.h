@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <optional>
 
 namespace report {
 
@@ -18,7 +19,9 @@ using NameValue = QPair<QString, QString>;
 // holds none or cannot be read.
 QList<NameValue> read_propdata_variables(const QString& hex);
 // The image of a picture's PropData; a null image when there is none or it cannot be read.
-QImage read_propdata_picture(const QString& hex);
+// When the image is there but too large to draw, `problem` says so ("is too large to draw
+// (20000 x 20000 pixels)").
+QImage read_propdata_picture(const QString& hex, QString* problem = nullptr);
 
 // The writing side, for new pictures and tests: class_name "TBitmap", "TJPEGImage" or
 // "TPNGObject" with the encoded image file bytes.

@@ -85,6 +85,15 @@ struct Report::Private {
         return {};
     }
 
+    // Says once what the engine does not do: on the list the application reads and in the log.
+    void report_unsupported(const QString& what) {
+        if (unsupported_seen.contains(what))
+            return;
+        unsupported_seen.insert(what);
+        unsupported.append(what);
+        qWarning("report: %s", qPrintable(what));
+    }
+
     QString resolve(const ReportObject& o) {
         QString out;
         for (const TextPart& part : o.parts) {
@@ -96,12 +105,7 @@ struct Report::Private {
                 out += value_of(part.text);
                 break;
             case TextPart::Unsupported:
-                if (!unsupported_seen.contains(part.text)) {
-                    unsupported_seen.insert(part.text);
-                    unsupported.append(part.text);
-                    qWarning("report: expression %s is not supported; it prints as empty",
-                             qPrintable(part.text));
-                }
+                report_unsupported(part.text);
                 break;
             }
         }
@@ -128,17 +132,23 @@ bool Report::load_from_file(const QString& path) {
     d->source.reset();
     d->variables.clear();
     d->path = path;
+    // A failed load leaves the report empty: nothing prepared from an earlier template may be
+    // printed or exported as if it came from this one. A good load keeps the prepared pages, as
+    // the program loads a template for each page it appends.
+    auto fail = [this](const QString& why) {
+        d->error = why;
+        d->pages.clear(false);
+        d->unsupported.clear();
+        d->unsupported_seen.clear();
+        return false;
+    };
     const QFileInfo info(path);
-    if (!info.isFile()) {
-        d->error = QStringLiteral("Cannot find the template file ") + path;
-        return false;
-    }
+    if (!info.isFile())
+        return fail(QStringLiteral("Cannot find the template file ") + path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        d->error = QStringLiteral("Cannot read the template file ") + path + QStringLiteral(": ") +
-                   file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Cannot read the template file ") + path + QStringLiteral(": ") +
+                    file.errorString());
     const QByteArray bytes = file.readAll();
     const QString key = info.absoluteFilePath();
     auto& cache = template_cache();
@@ -151,9 +161,8 @@ bool Report::load_from_file(const QString& path) {
         QString why;
         std::shared_ptr<const ReportTemplate> parsed = ReportTemplate::read(bytes, why);
         if (!parsed) {
-            d->error = why + QStringLiteral(" (") + path + QStringLiteral(")");
             cache.remove(key);
-            return false;
+            return fail(why + QStringLiteral(" (") + path + QStringLiteral(")"));
         }
         if (cache.size() >= 16)
             cache.clear();
@@ -169,6 +178,8 @@ bool Report::load_from_file(const QString& path) {
         }
     d->variables = d->source->variables;
     d->error.clear();
+    for (const QString& note : d->source->notes)
+        d->report_unsupported(note);
     return true;
 }
 
@@ -210,7 +221,7 @@ void Report::clear_variables() {
 
 void Report::set_variable(const QString& name, const QString& value) {
     for (Variable& v : d->variables)
-        if (v.name == name) {
+        if (v.name.compare(name, Qt::CaseInsensitive) == 0) {
             v.value = value;
             return;
         }
@@ -219,7 +230,7 @@ void Report::set_variable(const QString& name, const QString& value) {
 
 std::optional<QString> Report::variable_value(const QString& name) const {
     for (const Variable& v : d->variables)
-        if (v.name == name)
+        if (v.name.compare(name, Qt::CaseInsensitive) == 0)
             return v.value;
     return std::nullopt;
 }
@@ -254,7 +265,14 @@ bool Report::prepare(bool clear_last) {
     }
     // Keep the template alive while the callback runs, whatever the callback does.
     const std::shared_ptr<const ReportTemplate> source = d->source;
+    if (std::none_of(source->pages.begin(), source->pages.end(),
+                     [](const Page& p) { return p.visible; })) {
+        d->error = QStringLiteral("The template has no visible page");
+        return false;
+    }
     for (size_t p = 0; p < source->pages.size(); ++p) {
+        if (!source->pages[p].visible)
+            continue;
         PreparedPage page;
         page.source = source;
         page.page = int(p);

@@ -69,7 +69,8 @@ public:
     void clear();
 
     // Loads a template. A missing, unreadable or damaged file fails without an exception; the
-    // report is then empty (no template, no variables) and prepare() fails.
+    // report is then empty (no template, no variables, no prepared pages) and prepare() fails.
+    // A good load keeps the pages prepared before, so that prepare(false) appends to them.
     bool load_from_file(const QString& path);
     bool save_to_file(const QString& path) const;
     bool has_template() const;
@@ -81,7 +82,8 @@ public:
     // Variable list, in order (categories included).
     const QList<Variable>& variables() const;
     void clear_variables();
-    // Sets a variable's value; a name not yet in the list is appended.
+    // Sets a variable's value (names match without regard to case); a name not yet in the list
+    // is appended.
     void set_variable(const QString& name, const QString& value);
     std::optional<QString> variable_value(const QString& name) const;
 
@@ -100,9 +102,11 @@ public:
     // in layout order. clear_last discards the pages prepared before; false appends to them.
     bool prepare(bool clear_last = true);
     int prepared_page_count() const;
-    // What the engine cannot do as the template asks, each listed once: expressions met while
-    // preparing that it does not evaluate, and fonts the template names that the machine lacks
-    // (with the family used instead).
+    // What the engine does not do, each said once (until clear() or a failed load): what the
+    // loaded templates hold that is not drawn or printed (object kinds, dot-matrix and dialog
+    // pages, pictures too large to draw) and fonts they name that the machine lacks (with the
+    // family used instead), said at load, and expressions met while preparing that it does not
+    // evaluate.
     QStringList unsupported_expressions() const;
 
     // An object of the loaded template (usable from inside the value callback).

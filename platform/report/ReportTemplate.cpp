@@ -3,18 +3,39 @@
 #include "report/PropData.h"
 
 #include <QHash>
+#include <QImageReader>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace report {
 namespace {
 
-double to_number(const QString& s, double fallback) {
+// Beyond this a template number is taken as damage, not as a position or size: a million
+// pixels is over 260 metres.
+constexpr double kLargestNumber = 1e6;
+
+// A number in [lowest, highest]; the fallback for anything else, so that no hostile value
+// reaches a conversion or a drawing call out of its range.
+double to_number(const QString& s, double fallback, double lowest = -kLargestNumber,
+                 double highest = kLargestNumber) {
     QString t = s.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = t.toDouble(&ok); // C locale, exponents allowed
-    return ok ? v : fallback;
+    return ok && std::isfinite(v) && v >= lowest && v <= highest ? v : fallback;
+}
+
+// An angle in whole degrees, brought into [0, 360).
+int to_angle(const QString& s) {
+    QString t = s.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return 0;
+    const int whole = int(std::fmod(std::trunc(v), 360.0));
+    return whole < 0 ? whole + 360 : whole;
 }
 
 QString number_text(double v) {
@@ -67,13 +88,16 @@ QString color_text(const QColor& c) {
     return QString::number(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
+// Fonts past this size are damage; a whole check is smaller.
+constexpr double kLargestFontPt = 2000;
+
 void read_font(const XmlNode& n, FontSpec& f) {
     if (const QString* v = n.attribute(QStringLiteral("Font.Name")))
         f.family = *v;
     if (const QString* v = n.attribute(QStringLiteral("Font.Size")))
-        f.size_pt = to_number(*v, f.size_pt);
+        f.size_pt = to_number(*v, f.size_pt, 0, kLargestFontPt);
     if (const QString* v = n.attribute(QStringLiteral("Font.Height"))) {
-        const double h = to_number(*v, 0);
+        const double h = to_number(*v, 0, -kLargestFontPt, kLargestFontPt);
         if (h != 0)
             f.size_pt = std::abs(h) * 72.0 / 96.0;
     }
@@ -114,30 +138,6 @@ BandKind band_kind(const QString& cls) {
         {QStringLiteral("TfrxOverlay"), BandKind::Overlay},
     };
     return kinds.value(cls, BandKind::Other);
-}
-
-int band_rank(BandKind k) {
-    switch (k) {
-    case BandKind::ReportTitle:
-        return 0;
-    case BandKind::PageHeader:
-        return 1;
-    case BandKind::Header:
-        return 2;
-    case BandKind::MasterData:
-        return 3;
-    case BandKind::Other:
-        return 4;
-    case BandKind::Footer:
-        return 5;
-    case BandKind::ReportSummary:
-        return 6;
-    case BandKind::PageFooter:
-        return 7;
-    case BandKind::Overlay:
-        return 8;
-    }
-    return 4;
 }
 
 ObjectKind object_kind(const QString& cls) {
@@ -245,7 +245,27 @@ void build_text_cache(ReportObject& o) {
     o.text_flags = flags;
 }
 
-ReportObject read_object(const XmlNode& n, const FontSpec& parent_font) {
+void add_note(QStringList& notes, const QString& note) {
+    if (!notes.contains(note))
+        notes.append(note);
+}
+
+// What the engine does not draw, by kind, in the words a user knows them by.
+QString undrawn_kind(const QString& cls) {
+    static const QHash<QString, QString> kinds = {
+        {QStringLiteral("TfrxBarCodeView"), QStringLiteral("Bar codes")},
+        {QStringLiteral("TfrxBarcode2DView"), QStringLiteral("2D codes")},
+        {QStringLiteral("TfrxBarCode2DView"), QStringLiteral("2D codes")},
+        {QStringLiteral("TfrxGradientView"), QStringLiteral("Gradients")},
+        {QStringLiteral("TfrxCheckBoxView"), QStringLiteral("Check boxes")},
+        {QStringLiteral("TfrxRichView"), QStringLiteral("Rich text objects")},
+        {QStringLiteral("TfrxTableObject"), QStringLiteral("Tables")},
+        {QStringLiteral("TfrxSubreport"), QStringLiteral("Sub-reports")},
+    };
+    return kinds.value(cls, cls + QStringLiteral(" objects"));
+}
+
+ReportObject read_object(const XmlNode& n, const FontSpec& parent_font, QStringList& notes) {
     ReportObject o;
     o.class_name = n.name;
     o.kind = object_kind(n.name);
@@ -268,7 +288,7 @@ ReportObject read_object(const XmlNode& n, const FontSpec& parent_font) {
     o.word_wrap = to_bool(n.value(QStringLiteral("WordWrap")), true);
     o.gap_x = to_number(n.value(QStringLiteral("GapX")), 2);
     o.gap_y = to_number(n.value(QStringLiteral("GapY")), 1);
-    o.rotation = int(to_number(n.value(QStringLiteral("Rotation")), 0));
+    o.rotation = to_angle(n.value(QStringLiteral("Rotation")));
     bool ok = false;
     const int typ = n.value(QStringLiteral("Frame.Typ")).toInt(&ok);
     if (ok) {
@@ -280,7 +300,7 @@ ReportObject read_object(const XmlNode& n, const FontSpec& parent_font) {
                       (t.contains(QLatin1String("ftTop")) ? 4 : 0) |
                       (t.contains(QLatin1String("ftBottom")) ? 8 : 0);
     }
-    o.frame_width = to_number(n.value(QStringLiteral("Frame.Width")), 1);
+    o.frame_width = to_number(n.value(QStringLiteral("Frame.Width")), 1, 0, 1000);
     o.frame_color = to_color(n.value(QStringLiteral("Frame.Color")), Qt::black);
     if (!o.frame_color.isValid())
         o.frame_color = Qt::transparent;
@@ -298,11 +318,16 @@ ReportObject read_object(const XmlNode& n, const FontSpec& parent_font) {
                                                    : ShapeKind::Other;
     o.curve = to_number(n.value(QStringLiteral("Curve")), 0);
     if (o.kind == ObjectKind::Picture) {
-        o.image = read_propdata_picture(n.value(QStringLiteral("Picture.PropData")));
+        QString problem;
+        o.image = read_propdata_picture(n.value(QStringLiteral("Picture.PropData")), &problem);
+        if (!problem.isEmpty())
+            add_note(notes, QStringLiteral("The picture %1 %2").arg(o.name, problem));
         o.stretched = to_bool(n.value(QStringLiteral("Stretched")), true);
         o.center = to_bool(n.value(QStringLiteral("Center")), false);
         o.keep_aspect = to_bool(n.value(QStringLiteral("KeepAspectRatio")), true);
     }
+    if (o.kind == ObjectKind::Other)
+        add_note(notes, undrawn_kind(o.class_name) + QStringLiteral(" are not drawn"));
     build_text_cache(o);
     return o;
 }
@@ -433,7 +458,8 @@ std::vector<TextPart> parse_text(const QString& raw) {
 std::shared_ptr<ReportTemplate> ReportTemplate::read(const QByteArray& bytes, QString& error) {
     XmlDocument doc = parse_xml(bytes);
     if (!doc.valid) {
-        error = QStringLiteral("The template is damaged: ") + doc.error;
+        error = doc.no_root ? QStringLiteral("The file is not a report template")
+                            : QStringLiteral("The template is damaged: ") + doc.error;
         return nullptr;
     }
     if (doc.root.name != u"TfrxReport") {
@@ -443,28 +469,37 @@ std::shared_ptr<ReportTemplate> ReportTemplate::read(const QByteArray& bytes, QS
     }
     auto t = std::make_shared<ReportTemplate>();
     int next_id = 1; // pre-order element ids, the root being 0; write() walks them again
-    bool have_variables_element = false;
     for (const XmlNode& child : doc.root.children) {
         if (child.name == u"Variables") {
-            have_variables_element = true;
+            ++t->m_variable_lists;
             for (const XmlNode& item : child.children)
                 if (item.name == u"item")
                     t->variables.append(
                         {item.value(QStringLiteral("Name")), item.value(QStringLiteral("Value"))});
         }
     }
-    if (!have_variables_element)
-        if (const QString* pd = doc.root.attribute(QStringLiteral("PropData")))
+    if (t->m_variable_lists == 0)
+        if (const QString* pd = doc.root.attribute(QStringLiteral("PropData"))) {
             for (const NameValue& v : read_propdata_variables(*pd))
                 t->variables.append({v.first, v.second});
+            t->m_old_variable_list = !t->variables.isEmpty();
+        }
 
-    // Objects of each page, with the element id of each (pre-order over the whole tree).
+    // Objects of each page, with the element id of each (pre-order over the whole tree; the
+    // reader refuses trees deeper than kMaxXmlDepth, so this recursion is bounded).
     std::function<void(const XmlNode&, int&)> count = [&](const XmlNode& n, int& id) {
         ++id;
         for (const XmlNode& c : n.children)
             count(c, id);
     };
+    int dot_matrix_pages = 0;
     for (const XmlNode& child : doc.root.children) {
+        if (child.name == u"TfrxDMPPage") {
+            ++dot_matrix_pages;
+            add_note(t->notes, QStringLiteral("Dot-matrix pages are not supported"));
+        } else if (child.name == u"TfrxDialogPage") {
+            add_note(t->notes, QStringLiteral("Dialog pages are not supported"));
+        }
         if (child.name != u"TfrxReportPage") {
             count(child, next_id);
             continue;
@@ -472,13 +507,15 @@ std::shared_ptr<ReportTemplate> ReportTemplate::read(const QByteArray& bytes, QS
         ++next_id;
         Page page;
         page.name = child.value(QStringLiteral("Name"));
-        page.paper_width_mm = to_number(child.value(QStringLiteral("PaperWidth")), 210);
-        page.paper_height_mm = to_number(child.value(QStringLiteral("PaperHeight")), 297);
-        page.left_mm = to_number(child.value(QStringLiteral("LeftMargin")), 10);
-        page.top_mm = to_number(child.value(QStringLiteral("TopMargin")), 10);
-        page.right_mm = to_number(child.value(QStringLiteral("RightMargin")), 10);
-        page.bottom_mm = to_number(child.value(QStringLiteral("BottomMargin")), 10);
-        page.paper_size = int(to_number(child.value(QStringLiteral("PaperSize")), 9));
+        page.visible = to_bool(child.value(QStringLiteral("Visible")), true);
+        // Paper from a millimetre to ten metres; margins inside that.
+        page.paper_width_mm = to_number(child.value(QStringLiteral("PaperWidth")), 210, 1, 10000);
+        page.paper_height_mm = to_number(child.value(QStringLiteral("PaperHeight")), 297, 1, 10000);
+        page.left_mm = to_number(child.value(QStringLiteral("LeftMargin")), 10, -10000, 10000);
+        page.top_mm = to_number(child.value(QStringLiteral("TopMargin")), 10, -10000, 10000);
+        page.right_mm = to_number(child.value(QStringLiteral("RightMargin")), 10, -10000, 10000);
+        page.bottom_mm = to_number(child.value(QStringLiteral("BottomMargin")), 10, -10000, 10000);
+        page.paper_size = int(to_number(child.value(QStringLiteral("PaperSize")), 9, 0, 65535));
         page.landscape = child.value(QStringLiteral("Orientation")) == u"poLandscape";
         read_font(child, page.font);
 
@@ -503,20 +540,20 @@ std::shared_ptr<ReportTemplate> ReportTemplate::read(const QByteArray& bytes, QS
                     count(o, next_id);
                     if (o.name.startsWith(QLatin1String("Tfrx")) &&
                         o.has_attribute(QStringLiteral("Name")))
-                        objs.emplace_back(oid, read_object(o, b.font));
+                        objs.emplace_back(oid, read_object(o, b.font, t->notes));
                 }
                 bands.emplace_back(std::move(b), std::move(objs));
             } else {
                 count(n, next_id);
                 if (n.name.startsWith(QLatin1String("Tfrx")) &&
                     n.has_attribute(QStringLiteral("Name")))
-                    direct.emplace_back(id, read_object(n, page.font));
+                    direct.emplace_back(id, read_object(n, page.font, t->notes));
             }
         }
-        // Bands print in type order; bands of one type in their design order.
+        // Bands print as the design stacks them: from the top down, bands at the same height
+        // in file order.
         std::stable_sort(bands.begin(), bands.end(), [](const auto& a, const auto& b) {
-            const int ra = band_rank(a.first.kind), rb = band_rank(b.first.kind);
-            return ra != rb ? ra < rb : a.first.geometry.top() < b.first.geometry.top();
+            return a.first.geometry.top() < b.first.geometry.top();
         });
         const double left = page.left_mm * kPixelsPerMm;
         const double top = page.top_mm * kPixelsPerMm;
@@ -553,10 +590,14 @@ std::shared_ptr<ReportTemplate> ReportTemplate::read(const QByteArray& bytes, QS
         t->pages.push_back(std::move(page));
     }
     if (t->pages.empty()) {
-        error = QStringLiteral("The template has no page");
+        error = dot_matrix_pages > 0
+                    ? QStringLiteral("The template has only dot-matrix pages, which are not "
+                                     "supported")
+                    : QStringLiteral("The template has no page");
         return nullptr;
     }
     t->m_loaded = t->objects;
+    t->m_loaded_variables = t->variables;
     t->m_doc = std::move(doc);
     return t;
 }
@@ -581,8 +622,78 @@ void ReportTemplate::relayout() {
         build_text_cache(o);
 }
 
+namespace {
+
+bool same_variables(const QList<Variable>& a, const QList<Variable>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Variable& x, const Variable& y) {
+                          return x.name == y.name && x.value == y.value;
+                      });
+}
+
+// The items of a variable list: each unchanged variable keeps the element it was read from
+// (and so its bytes), new and changed ones get new elements.
+std::vector<XmlNode> variable_items(const QList<Variable>& vars, std::vector<XmlNode> old_items) {
+    std::vector<bool> used(old_items.size(), false);
+    std::vector<XmlNode> items;
+    for (const Variable& v : vars) {
+        bool reused = false;
+        for (size_t i = 0; i < old_items.size() && !reused; ++i) {
+            const XmlNode& old = old_items[i];
+            if (!used[i] && old.value(QStringLiteral("Name")) == v.name &&
+                (v.is_category() || old.value(QStringLiteral("Value")) == v.value)) {
+                used[i] = true;
+                items.push_back(std::move(old_items[i]));
+                reused = true;
+            }
+        }
+        if (reused)
+            continue;
+        XmlNode item;
+        item.name = QStringLiteral("item");
+        item.attributes.append({QStringLiteral("Name"), v.name});
+        if (!v.is_category())
+            item.attributes.append({QStringLiteral("Value"), v.value});
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+// Puts the variable list into the tree: one <Variables> element where the first one stood
+// (first of all when there was none), holding the list and whatever else the elements held.
+void write_variables(XmlNode& root, const QList<Variable>& vars) {
+    std::vector<XmlNode> old_items, others;
+    auto first = root.children.end();
+    for (auto it = root.children.begin(); it != root.children.end(); ++it) {
+        if (it->name != u"Variables")
+            continue;
+        for (XmlNode& c : it->children)
+            (c.name == u"item" ? old_items : others).push_back(std::move(c));
+        it->children.clear();
+        if (first == root.children.end())
+            first = it;
+    }
+    if (first == root.children.end()) {
+        XmlNode list;
+        list.name = QStringLiteral("Variables");
+        first = root.children.insert(root.children.begin(), std::move(list));
+    }
+    first->children = variable_items(vars, std::move(old_items));
+    for (XmlNode& c : others)
+        first->children.push_back(std::move(c));
+    const XmlNode* keep = &*first;
+    std::erase_if(root.children,
+                  [keep](const XmlNode& n) { return n.name == u"Variables" && &n != keep; });
+}
+
+} // namespace
+
 QByteArray ReportTemplate::write(const QList<Variable>& vars) const {
-    XmlNode root = m_doc.root;
+    XmlDocument doc;
+    doc.root = m_doc.root;
+    doc.prolog = m_doc.prolog;
+    doc.line_end = m_doc.line_end;
+    XmlNode& root = doc.root;
     QHash<int, const ReportObject*> edited;
     for (size_t i = 0; i < objects.size(); ++i)
         if (i >= m_loaded.size() || !same_object(objects[i], m_loaded[i]))
@@ -597,32 +708,13 @@ QByteArray ReportTemplate::write(const QList<Variable>& vars) const {
         };
         walk(root);
     }
-    // The variable list, in the <Variables> form, where it stood (first when it was absent).
-    XmlNode list;
-    list.name = QStringLiteral("Variables");
-    for (const Variable& v : vars) {
-        XmlNode item;
-        item.name = QStringLiteral("item");
-        item.attributes.append({QStringLiteral("Name"), v.name});
-        if (!v.is_category())
-            item.attributes.append({QStringLiteral("Value"), v.value});
-        list.children.push_back(std::move(item));
-    }
-    auto at = std::find_if(root.children.begin(), root.children.end(),
-                           [](const XmlNode& n) { return n.name == u"Variables"; });
-    if (at != root.children.end()) {
-        // Keep whatever else the element carries.
-        std::vector<XmlNode> others;
-        for (XmlNode& c : at->children)
-            if (c.name != u"item")
-                others.push_back(std::move(c));
-        at->children = std::move(list.children);
-        for (XmlNode& c : others)
-            at->children.push_back(std::move(c));
-    } else if (!vars.isEmpty()) {
-        root.children.insert(root.children.begin(), std::move(list));
-    }
-    return write_xml(root);
+    // The list goes back in the current form; a file that holds exactly the list it was
+    // read with in one <Variables> element is left as it is.
+    const bool unchanged = same_variables(vars, m_loaded_variables) && m_variable_lists == 1;
+    const bool none = vars.isEmpty() && m_variable_lists == 0 && !m_old_variable_list;
+    if (!unchanged && !none)
+        write_variables(root, vars);
+    return write_xml(doc);
 }
 
 } // namespace report

@@ -114,6 +114,7 @@ struct Page {
     int paper_size = 9;
     bool landscape = false;
     FontSpec font;
+    bool visible = true;      // an invisible page is not printed
     std::vector<Band> bands;  // in print order
     std::vector<int> objects; // placed directly on the page
 };
@@ -128,6 +129,9 @@ public:
     std::vector<Page> pages;
     std::vector<ReportObject> objects; // every object of every page, in layout order
     QList<Variable> variables;
+    // What this template holds that the engine does not do (object kinds it does not draw,
+    // pages it does not print, pictures too large to draw), each said once.
+    QStringList notes;
 
     const ReportObject* find(const QString& name) const;
     // After objects were edited: places them on their pages again and refreshes what is
@@ -137,6 +141,9 @@ public:
 private:
     XmlDocument m_doc;
     std::vector<ReportObject> m_loaded; // objects as read, to tell what changed before a save
+    QList<Variable> m_loaded_variables;
+    int m_variable_lists = 0;         // <Variables> elements in the file
+    bool m_old_variable_list = false; // the list came from the root's old PropData form
 };
 
 } // namespace report

@@ -299,10 +299,12 @@ std::optional<QByteArray> find_version_block(const QByteArray& file) {
         const qsizetype start = at - node_header;
         if (start < 0)
             continue;
-        // Padding inside the block counts from its own start, wherever it sits in the file.
-        const QByteArray candidate = file.mid(start);
+        // Padding inside the block counts from its own start, wherever it sits in the file. A
+        // view, not a copy: a file full of signatures must not cost a copy of its rest each.
+        const QByteArray candidate =
+            QByteArray::fromRawData(file.constData() + start, file.size() - start);
         if (const qsizetype length = root_block_length(candidate, 0, candidate.size()))
-            return candidate.left(length);
+            return QByteArray(candidate.constData(), length);
     }
     return std::nullopt;
 }

@@ -251,6 +251,24 @@ private slots:
         QCOMPARE(read_values(file)[7], QString("Found"));
     }
 
+    void file_full_of_signatures_is_scanned_once() {
+        // A data file holding the block's signature a million times, none of them
+        // a block, then a real one. Each signature is looked at in place (no copy of the rest
+        // of the file), so this takes a moment, not hours; the ctest timeout is the only clock.
+        QByteArray key;
+        for (const char c : QByteArray("VS_VERSION_INFO"))
+            key += QByteArray(1, c) + '\0';
+        key += QByteArray(2, '\0');
+        QByteArray decoy = QByteArray(6, '\x01') + key; // a length too short for any block
+        const QByteArray block = block_with("040904E4", {{"ProductName", "Found"}});
+        const QByteArray bytes = decoy.repeated(1000000) + block;
+        const auto found = find_version_block(bytes);
+        QVERIFY(found);
+        QCOMPARE(*found, block);
+        QCOMPARE(version_block_string(*found, "StringFileInfo/040904E4/ProductName"),
+                 std::optional<QString>("Found"));
+    }
+
     void truncated_section_is_no_block() {
         const QByteArray block = block_with("040904E4", full_strings);
         const QString file = probe_with("truncated", block.left(block.size() - 40));

@@ -603,6 +603,55 @@ private slots:
         QCOMPARE(first.read_string("A", "J"), QString("2"));
         QCOMPARE(second.section_names(), QStringList({"A", "B"}));
     }
+
+    void names_outside_utf8_read_as_they_are_listed() {
+        // A payee file saved in Windows-1252, and a key that starts with a byte-order mark (a
+        // file pasted together from two saved with one).
+        const QByteArray original = "[Caf\xE9]\r\n"
+                                    "Address=Rue de l'\xC9glise\r\n"
+                                    "Phone=1\r\n"
+                                    "[Other]\r\n"
+                                    "\xEF\xBB\xBFKey=v\r\n";
+        QVERIFY(write_bytes(m_path, original));
+        IniFile ini(m_path);
+        const QString cafe = QString::fromUtf8("Café");
+        QCOMPARE(ini.section_names(), QStringList({cafe, "Other"}));
+        QCOMPARE(ini.section_keys("Other"), QStringList{QChar(0xFEFF) + QString("Key")});
+        // Every listed name reads back.
+        for (const QString& section : ini.section_names()) {
+            QVERIFY(ini.section_exists(section));
+            for (const QString& key : ini.section_keys(section))
+                QVERIFY2(ini.value_exists(section, key), qPrintable(section + "/" + key));
+        }
+        QCOMPARE(ini.read_string(cafe, "Address"), QString::fromUtf8("Rue de l'Église"));
+        QCOMPARE(ini.read_string(QString::fromUtf8("café"), "phone"), QString("1"));
+        QCOMPARE(ini.read_string("Other", QChar(0xFEFF) + QString("Key")), QString("v"));
+
+        // Writing the name as a value and another value of the section: the name reads back
+        // as listed, and every line the writes did not change keeps its bytes.
+        ini.write_string("Settings", "LastAccount", cafe);
+        ini.write_string(cafe, "Phone", "2");
+        QCOMPARE(ini.read_string("Settings", "LastAccount"), cafe);
+        QCOMPARE(ini.read_string(ini.read_string("Settings", "LastAccount"), "Phone"),
+                 QString("2"));
+        QByteArray expected = original;
+        expected.replace("Phone=1", "Phone=2");
+        expected += "[Settings]\r\nLastAccount=Caf\xC3\xA9\r\n";
+        QCOMPARE(read_bytes(m_path), expected);
+        ini.erase_section(cafe);
+        QCOMPARE(ini.section_names(), QStringList({"Other", "Settings"}));
+    }
+
+    void lone_carriage_return_at_the_end_is_kept() {
+        QVERIFY(write_bytes(m_path, "[A]\r\nKey=1\r"));
+        IniFile ini(m_path);
+        QCOMPARE(ini.read_string("A", "Key"), QString("1"));
+        ini.write_string("A", "Key", "2");
+        QCOMPARE(read_bytes(m_path), QByteArray("[A]\r\nKey=2\r"));
+        ini.write_string("A", "New", "3");
+        QCOMPARE(read_bytes(m_path), QByteArray("[A]\r\nKey=2\r\nNew=3\r\n"));
+        QCOMPARE(ini.read_string("A", "Key"), QString("2"));
+    }
 };
 
 LEDGERWICK_TEST_MAIN(TestIniFile)

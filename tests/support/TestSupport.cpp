@@ -82,6 +82,14 @@ bool wait_for_queue_empty(const QString& queue, int timeoutMs) {
     return false;
 }
 
+QString write_file(const QString& folder, const QString& name, const QByteArray& bytes) {
+    const QString path = QDir(folder).filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+    return path;
+}
+
 QStringList pdf_files(const QString& folder) {
     QStringList files;
     QDirIterator it(folder, {"*.pdf"}, QDir::Files, QDirIterator::Subdirectories);

@@ -13,6 +13,8 @@ void ensure_test_home();
 QString source_dir();
 // Copies a folder recursively; returns false on the first failure.
 bool copy_tree(const QString& from, const QString& to);
+// Writes the bytes to a file in `folder` and returns its path.
+QString write_file(const QString& folder, const QString& name, const QByteArray& bytes);
 // Text of a PDF as pdftotext -layout reads it; empty when it cannot be read.
 QString pdf_text(const QString& pdfPath);
 // The folder where the CheckPDF queue writes its files.

@@ -60,11 +60,7 @@ QByteArray picture_object(const QByteArray& propdata) {
 }
 
 QString write_temp(QTemporaryDir& dir, const QByteArray& bytes, const QString& name = "t.fr3") {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
+    return test_support::write_file(dir.path(), name, bytes);
 }
 
 QString fixture(const QString& name) {
@@ -108,12 +104,12 @@ private slots:
             << "s" << QRectF() << 9.0 << QStringList() << QSize();
         {
             // Version 4 keeps the variable list in the root's PropData: a "Variables" list of
-            // name and value strings.
+            // strings, each item one string holding its attributes.
+            const QByteArray memo_item = " Name=\"Memo\" Value=\"'x'\"";
             const QByteArray data = short_string("Variables") + char(1) + char(6) +
-                                    short_string(" Ledgerwick") + char(6) + short_string("") +
-                                    char(6) + short_string("PayName") + char(6) +
-                                    short_string("1") + char(12) + le32(4) + "Memo" + char(6) +
-                                    short_string("'x'") + char(0);
+                                    short_string(" Name=\" Ledgerwick\"") + char(6) +
+                                    short_string(" Name=\"PayName\" Value=\"1\"") + char(12) +
+                                    le32(memo_item.size()) + memo_item + char(0);
             QTest::newRow("version-4 PropData variables")
                 << wrap(memo + "v\"/>", "PropData=\"" + data.toHex().toUpper() + "\"") << "v"
                 << QRectF() << 0.0 << QStringList{" Ledgerwick=", "PayName=1", "Memo='x'"}
@@ -255,7 +251,7 @@ private slots:
         QVERIFY(!p->parent_font);
         // What the model does not know stays with the object.
         const QByteArray written = t->write(t->variables);
-        QVERIFY(written.contains("Highlight.Condition=\"Value &gt; 0\""));
+        QVERIFY(written.contains("Highlight.Condition=\"Value &#62; 0\""));
         QVERIFY(written.contains("<item FormatStr=\"%2.2n\" Kind=\"fkNumeric\"/>"));
         QVERIFY(written.contains("Sparkle=\"yes\""));
         QVERIFY(written.contains("Text=\"To: [PayName]&#13;&#10;Thanks\""));

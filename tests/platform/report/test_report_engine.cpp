@@ -162,9 +162,9 @@ private slots:
             return name.toLower();
         });
         QVERIFY(r.prepare());
-        // Report title, master data, page footer: type order, not the order of the file. A
-        // reference used twice is asked twice; the hidden object is not asked; the returned
-        // "[BankAccountNumber]" is not looked up.
+        // Report title, master data, page footer: the design's order from the top down, not
+        // the order of the file. A reference used twice is asked twice; the hidden object is
+        // not asked; the returned "[BankAccountNumber]" is not looked up.
         QCOMPARE(asked, QStringList({"Name", "PayName", "payname", "PayDate", "PayMemo", "Greeting",
                                      "CheckNumber"}));
         QVERIFY(seen_from_callback);
