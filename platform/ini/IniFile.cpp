@@ -194,6 +194,9 @@ Document parse(const QByteArray& content) {
         doc.bom = utf8_bom;
         pos = utf8_bom.size();
     }
+    // A payee file holds thousands of lines and is parsed at every call: no regrowth, and line
+    // ends that share static data instead of allocating each.
+    doc.lines.reserve(size_t(content.count('\n') + 1));
     while (pos < content.size()) {
         const qsizetype nl = content.indexOf('\n', pos);
         Line line;
@@ -202,16 +205,16 @@ Document parse(const QByteArray& content) {
             pos = content.size();
             if (line.text.endsWith('\r')) {
                 line.text.chop(1);
-                line.end = "\r";
+                line.end = QByteArrayLiteral("\r");
             }
         } else {
             line.text = content.mid(pos, nl - pos);
-            line.end = "\n";
+            line.end = QByteArrayLiteral("\n");
             pos = nl + 1;
         }
         if (line.end == "\n" && line.text.endsWith('\r')) {
             line.text.chop(1);
-            line.end = "\r\n";
+            line.end = QByteArrayLiteral("\r\n");
         }
         classify(line);
         doc.lines.push_back(std::move(line));
