@@ -24,6 +24,7 @@
 
 #include "html/HtPanel.h"
 #include "report/DialogSeam.h"
+#include "report/designer/Designer.h"
 
 #include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
@@ -310,6 +311,30 @@ private slots:
         });
     }
 
+    void edit_a_starter_template_and_print_with_the_change() {
+        start_program();
+        show_tab(ui()->SettingsTab);
+        choose(ui()->EditTemplateCombo, "Single Check.fr3");
+        report::designer::Designer::set_open_hook([](report::designer::Designer& designer) {
+            designer.select_object("DateLabel");
+            designer.text_editor()->setPlainText("Dated");
+            designer.action("saveAction")->trigger();
+            designer.action("closeAction")->trigger();
+        });
+        QTest::mouseClick(ui()->EditTemplateButton, Qt::LeftButton);
+        report::designer::Designer::set_open_hook({});
+
+        show_tab(ui()->TabItem4);
+        choose(ui()->PayeeCombo, kPayee);
+        const QList<print_fixture::PrintedPage> pages = print_fixture::print_and_read(
+            [] { QTest::mouseClick(ui()->PrintSingleButton, Qt::LeftButton); }, 1);
+        QCOMPARE(pages.size(), 1);
+        for (const QString& field : {QString("Dated"), kPayee, QString("C5012C")})
+            QVERIFY2(pages[0].text.contains(field),
+                     qPrintable(field + " is not in: " + pages[0].text));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("5013"));
+    }
+
     void open_help_at_each_tab() {
         start_program();
         const QStringList headings{"Accounts", "Blank Checks", "Single Check", "Batch Printing",
@@ -332,7 +357,7 @@ private slots:
         QCOMPARE(ui()->BankCodeEdit->text(), kBankCode);
         QCOMPARE(ui()->RoutingNumberEdit->text(), kRouting);
         QCOMPARE(ui()->BankAccountNumberEdit->text(), kBankAccount);
-        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("5012"));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("5013"));
         QCOMPARE(ui()->UseSingleDatabaseCheckBox->isChecked(), true);
         QCOMPARE(ui()->UseBatchDatabaseCheckBox->isChecked(), true);
         QCOMPARE(ui()->PrinterDropdown->currentText(), QString("CheckPDF"));
@@ -348,7 +373,7 @@ private slots:
                 QCOMPARE(VarForm->value_edit(n)->text(), kCustomValues[n - 1]);
             }
         });
-        QCOMPARE(register_rows().size(), 5);
+        QCOMPARE(register_rows().size(), 6);
         QCOMPARE(register_rows()[0][0], "Name=" + kEditedPayee);
         QCOMPARE(ui()->CSVFileEdit->text(), data_folder() + "november.csv");
     }
