@@ -43,8 +43,9 @@ private:
 //
 // Every call reads the file afresh and every write replaces the whole file at once (written to
 // a temporary file in the same folder, then renamed over it), so nothing is cached between
-// calls and a crash or full disk leaves the old file whole. A file that does not exist reads as
-// empty; the first write creates it, never its folder.
+// calls and a crash or full disk leaves the old file whole. Inside a batch (begin_batch() to
+// commit()) the object's writes collect in memory and replace the file once, at the commit. A
+// file that does not exist reads as empty; the first write creates it, never its folder.
 class IniFile {
 public:
     explicit IniFile(QString path);
