@@ -80,11 +80,14 @@ void TVarForm::SaveCustomButtonClick() {
     const QString payee = MainForm->ui->PayeeCombo->currentText();
     if (is_blank_payee_name(payee) || !payee_name_can_be_stored(payee))
         return;
+    // The sixteen values replace the file once: all of them or none after a crash.
     IniFile ini(payee_file_path());
+    ini.begin_batch();
     for (int n = 1; n <= 8; ++n)
         ini.write_string(payee, QString("Custom%1").arg(n), value_edit(n)->text());
     for (int n = 1; n <= 8; ++n)
         ini.write_string(payee, QString("Customfield%1").arg(n), field_name_edit(n)->text());
+    ini.commit();
     apply_global_field_names();
     s.custom_items_changed = false;
 }

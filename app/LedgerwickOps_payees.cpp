@@ -139,9 +139,11 @@ void save_payee(const QString& name) {
     Ui::TMainForm* ui = MainForm->ui;
     payee_fields_match_file();
     IniFile ini(payee_file_path());
+    ini.begin_batch();
     ini.write_string(name, "Amount", normalize_amount(ui->AmountEdit->text()));
     ini.write_string(name, "Memo", memo_to_semicolons(ui->PayeeMemoEdit));
     ini.write_string(kGlobalSection, "LastPayee", name);
+    ini.commit();
 }
 
 void load_payee(const QString& name) {
@@ -161,9 +163,9 @@ void load_payee(const QString& name) {
     s.loading = true;
     set_payee_text(name);
     s.loading = false;
-    const IniFile ini(payee_file_path());
-    ui->AmountEdit->setText(normalize_amount(ini.read_string(name, "Amount")));
-    set_memo_from_semicolons(ui->PayeeMemoEdit, ini.read_string(name, "Memo"));
+    const QStringList values = IniFile(payee_file_path()).read_strings(name, {"Amount", "Memo"});
+    ui->AmountEdit->setText(normalize_amount(values[0]));
+    set_memo_from_semicolons(ui->PayeeMemoEdit, values[1]);
     // Filling the fields is no edit of the user's.
     payee_fields_match_file();
     load_custom_items(name);
@@ -207,14 +209,24 @@ QString field_name_candidate(const QString& text) {
 }
 
 void load_custom_items(const QString& payee) {
-    const IniFile ini(payee_file_path());
     if (!custom_items_view)
         return;
+    // One reading of the payee file for all sixteen values: it holds every payee and can be
+    // large.
+    QStringList keys, defaults;
+    for (int n = 1; n <= 8; ++n) {
+        keys << QString("Custom%1").arg(n);
+        defaults << QString();
+    }
+    for (int n = 1; n <= 8; ++n) {
+        keys << QString("CustomField%1").arg(n);
+        defaults << QString("Custom%1").arg(n);
+    }
+    const QStringList values = IniFile(payee_file_path()).read_strings(payee, keys, defaults);
     for (int n = 1; n <= 8; ++n)
-        custom_items_view->set_item_value(n, ini.read_string(payee, QString("Custom%1").arg(n)));
+        custom_items_view->set_item_value(n, values[n - 1]);
     for (int n = 1; n <= 8; ++n)
-        custom_items_view->set_field_name(
-            n, ini.read_string(payee, QString("CustomField%1").arg(n), QString("Custom%1").arg(n)));
+        custom_items_view->set_field_name(n, values[8 + n - 1]);
     apply_global_field_names();
 }
 

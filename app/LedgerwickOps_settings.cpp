@@ -197,6 +197,7 @@ void load_settings() {
 void save_settings() {
     Ui::TMainForm* ui = MainForm->ui;
     IniFile ini(settings_file_path());
+    ini.begin_batch();
     ini.write_string(kGlobalSection, "LastPrinter", get_combo_text(ui->PrinterDropdown));
     ini.write_integer(kGlobalSection, "LastTab", ui->TabControl1->currentIndex());
     ini.write_string(kGlobalSection, "LastAccount", get_current_account());
@@ -204,6 +205,7 @@ void save_settings() {
                      register_window_view ? register_window_view->export_file() : QString());
     ini.write_bool(kGlobalSection, "PrintDialog", ui->PrintDialogCheckBox->isChecked());
     ini.write_integer(kGlobalSection, "DateFormat", get_date_format());
+    ini.commit();
     state().settings_changed = false;
 }
 
@@ -251,7 +253,9 @@ void save_account(const QString& account) {
     s.account_changed = false;
     Ui::TMainForm* ui = MainForm->ui;
     const QString section = account_section(account);
+    // One replacement of the file for the whole account, so a crash never leaves half of it.
     IniFile ini(settings_file_path());
+    ini.begin_batch();
     ini.write_string(section, "Name", ui->NameEdit->text());
     ini.write_string(section, "NameInfo", memo_to_semicolons(ui->NameMemo));
     ini.write_string(section, "BankCode", ui->BankCodeEdit->text());
@@ -270,6 +274,7 @@ void save_account(const QString& account) {
     ini.write_bool(section, "UseAsterisk", ui->AsterickCheckBox->isChecked());
     ini.write_integer(section, "BatchChecksOnPage", ui->NumBatchChecksOnPage->value());
     ini.write_integer(section, "NumBlankChecksOnPage", ui->NumBlankChecksSpinBox->value());
+    ini.commit();
 }
 
 void set_date_format_radio(int kind) {

@@ -194,6 +194,9 @@ Document parse(const QByteArray& content) {
         doc.bom = utf8_bom;
         pos = utf8_bom.size();
     }
+    // A payee file holds thousands of lines and is parsed at every call: no regrowth, and line
+    // ends that share static data instead of allocating each.
+    doc.lines.reserve(size_t(content.count('\n') + 1));
     while (pos < content.size()) {
         const qsizetype nl = content.indexOf('\n', pos);
         Line line;
@@ -202,16 +205,16 @@ Document parse(const QByteArray& content) {
             pos = content.size();
             if (line.text.endsWith('\r')) {
                 line.text.chop(1);
-                line.end = "\r";
+                line.end = QByteArrayLiteral("\r");
             }
         } else {
             line.text = content.mid(pos, nl - pos);
-            line.end = "\n";
+            line.end = QByteArrayLiteral("\n");
             pos = nl + 1;
         }
         if (line.end == "\n" && line.text.endsWith('\r')) {
             line.text.chop(1);
-            line.end = "\r\n";
+            line.end = QByteArrayLiteral("\r\n");
         }
         classify(line);
         doc.lines.push_back(std::move(line));
@@ -223,7 +226,10 @@ enum class Purpose { Read, Write };
 
 // A missing file is an empty document. An existing file that cannot be read is empty for
 // reading, but a write must not replace it with a file that lost everything else.
-Document load(const QString& path, Purpose purpose) {
+// An open batch's pending content stands in for the file.
+Document load(const QString& path, const std::optional<QByteArray>& pending, Purpose purpose) {
+    if (pending)
+        return parse(*pending);
     QFile file(path);
     if (!file.exists())
         return {};
@@ -241,11 +247,10 @@ Document load(const QString& path, Purpose purpose) {
     return parse(content);
 }
 
-void save(const QString& path, const Document& doc) {
+void save(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw IniFileError(path);
-    const QByteArray bytes = doc.to_bytes();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         throw IniFileError(path);
@@ -316,7 +321,7 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 QString IniFile::read_string(const QString& section, const QString& key,
                              const QString& default_value) const {
-    const Document doc = load(m_path, Purpose::Read);
+    const Document doc = load(m_path, m_pending, Purpose::Read);
     const Line* line = doc.find_value(section, key);
     if (!line)
         return default_value;
@@ -324,7 +329,7 @@ QString IniFile::read_string(const QString& section, const QString& key,
 }
 
 int IniFile::read_integer(const QString& section, const QString& key, int default_value) const {
-    const Document doc = load(m_path, Purpose::Read);
+    const Document doc = load(m_path, m_pending, Purpose::Read);
     const Line* line = doc.find_value(section, key);
     int value = 0;
     if (!line || !parse_integer(decode_value(line->text.mid(line->value_start)), value))
@@ -337,7 +342,7 @@ bool IniFile::read_bool(const QString& section, const QString& key, bool default
 }
 
 bool IniFile::value_exists(const QString& section, const QString& key) const {
-    return load(m_path, Purpose::Read).find_value(section, key) != nullptr;
+    return load(m_path, m_pending, Purpose::Read).find_value(section, key) != nullptr;
 }
 
 void IniFile::write_string(const QString& section, const QString& key, const QString& value) {
@@ -345,7 +350,7 @@ void IniFile::write_string(const QString& section, const QString& key, const QSt
     if (has_line_break(value))
         throw IniFileError(m_path, QString("the value of \"%1\" holds a line break").arg(key));
 
-    Document doc = load(m_path, Purpose::Write);
+    Document doc = load(m_path, m_pending, Purpose::Write);
     const QByteArray section_bytes = section.toUtf8();
     const QByteArray key_bytes = key.toUtf8();
     const QByteArray value_bytes = encode_value(value);
@@ -364,7 +369,7 @@ void IniFile::write_string(const QString& section, const QString& key, const QSt
             --last;
         doc.insert_line(last + 1, key_bytes + '=' + value_bytes);
     }
-    save(m_path, doc);
+    store(doc.to_bytes());
 }
 
 void IniFile::write_integer(const QString& section, const QString& key, int value) {
@@ -376,7 +381,7 @@ void IniFile::write_bool(const QString& section, const QString& key, bool value)
 }
 
 QStringList IniFile::section_names() const {
-    const Document doc = load(m_path, Purpose::Read);
+    const Document doc = load(m_path, m_pending, Purpose::Read);
     QSet<QString> seen;
     QStringList names;
     for (const Line& line : doc.lines) {
@@ -392,7 +397,7 @@ QStringList IniFile::section_names() const {
 }
 
 QStringList IniFile::section_keys(const QString& section) const {
-    const Document doc = load(m_path, Purpose::Read);
+    const Document doc = load(m_path, m_pending, Purpose::Read);
     QStringList keys;
     const qsizetype header = doc.find_section(section);
     if (header < 0)
@@ -407,13 +412,13 @@ QStringList IniFile::section_keys(const QString& section) const {
 }
 
 bool IniFile::section_exists(const QString& section) const {
-    return load(m_path, Purpose::Read).find_section(section) >= 0;
+    return load(m_path, m_pending, Purpose::Read).find_section(section) >= 0;
 }
 
 void IniFile::erase_section(const QString& section) {
-    if (!QFileInfo::exists(m_path))
+    if (!m_pending && !QFileInfo::exists(m_path))
         return;
-    Document doc = load(m_path, Purpose::Write);
+    Document doc = load(m_path, m_pending, Purpose::Write);
     const QString& name = section;
     bool erased = false;
     for (qsizetype header = doc.find_section(name); header >= 0; header = doc.find_section(name)) {
@@ -421,5 +426,36 @@ void IniFile::erase_section(const QString& section) {
         erased = true;
     }
     if (erased)
-        save(m_path, doc);
+        store(doc.to_bytes());
+}
+
+void IniFile::store(const QByteArray& content) {
+    if (m_batching)
+        m_pending = content;
+    else
+        save(m_path, content);
+}
+
+void IniFile::begin_batch() {
+    m_batching = true;
+    m_pending.reset();
+}
+
+void IniFile::commit() {
+    const std::optional<QByteArray> content = std::move(m_pending);
+    m_batching = false;
+    m_pending.reset();
+    if (content)
+        save(m_path, *content);
+}
+
+QStringList IniFile::read_strings(const QString& section, const QStringList& keys,
+                                  const QStringList& defaults) const {
+    const Document doc = load(m_path, m_pending, Purpose::Read);
+    QStringList values;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const Line* line = doc.find_value(section, keys[i]);
+        values << (line ? decode_value(line->text.mid(line->value_start)) : defaults.value(i));
+    }
+    return values;
 }

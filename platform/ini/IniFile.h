@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 // A write that could not be made. The text is "Unable to write to <path>" when the system
@@ -41,8 +43,9 @@ private:
 //
 // Every call reads the file afresh and every write replaces the whole file at once (written to
 // a temporary file in the same folder, then renamed over it), so nothing is cached between
-// calls and a crash or full disk leaves the old file whole. A file that does not exist reads as
-// empty; the first write creates it, never its folder.
+// calls and a crash or full disk leaves the old file whole. Inside a batch (begin_batch() to
+// commit()) the object's writes collect in memory and replace the file once, at the commit. A
+// file that does not exist reads as empty; the first write creates it, never its folder.
 class IniFile {
 public:
     explicit IniFile(QString path);
@@ -81,6 +84,25 @@ public:
     // written when the file holds no such section.
     void erase_section(const QString& section);
 
+    // Several values of one section from one reading of the file: value i is what
+    // read_string(section, keys[i], defaults.value(i)) gives. For loads of many keys from a
+    // large file, which would otherwise read and parse it once per key.
+    QStringList read_strings(const QString& section, const QStringList& keys,
+                             const QStringList& defaults = {}) const;
+
+    // One save of several values: after begin_batch(), writes and erasures change a copy of the
+    // file held by this object (its reads see them) and commit() replaces the file once with
+    // all of them. An object dropped before commit(), as when a write of the save threw, leaves
+    // the file as it was, so a save is in the file whole or not at all.
+    void begin_batch();
+    // Raises IniFileError when the file cannot be replaced; nothing is written then.
+    void commit();
+
 private:
+    // Replaces the file, or inside a batch keeps the content for commit().
+    void store(const QByteArray& content);
+
     QString m_path;
+    bool m_batching = false;
+    std::optional<QByteArray> m_pending; // the batch's file content once it has a write
 };

@@ -1,5 +1,6 @@
 #include "text/TextDecoding.h"
 
+#include <algorithm>
 #include <array>
 
 namespace text {
@@ -47,6 +48,9 @@ int utf8_sequence(const unsigned char* p, qsizetype n, char32_t& cp) {
 } // namespace
 
 QString decode_lenient(const QByteArray& bytes) {
+    // Plain ASCII, as most names and values are, converts in one go.
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     QString out;
     out.reserve(bytes.size());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());

@@ -313,6 +313,17 @@ std::optional<QByteArray> read_version_block(const QString& path) {
     QFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
         return std::nullopt;
+    // A program file is large and its block small: mapped, the file costs only the pages the
+    // search touches (for ELF, the headers and the block's own section), not a read of it all.
+    const qint64 size = f.size();
+    if (uchar* mapped = size > 0 ? f.map(0, size) : nullptr) {
+        const auto block = find_version_block(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size)));
+        if (!block)
+            return std::nullopt;
+        // A copy of its own: the mapping ends with the file.
+        return QByteArray(block->constData(), block->size());
+    }
     return find_version_block(f.readAll());
 }
 

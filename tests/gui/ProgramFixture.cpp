@@ -7,9 +7,12 @@
 
 #include "sqlite/Sqlite.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtTest>
 
 #include <QAbstractItemView>
@@ -94,6 +97,23 @@ QString register_path() {
 
 QString settings_path() {
     return data_folder() + "Ledgerwick.ini";
+}
+
+void with_dialog(QDialog* dialog, const std::function<void()>& open,
+                 const std::function<void()>& act) {
+    QTimer::singleShot(0, [dialog, act] {
+        QTRY_VERIFY(dialog->isVisible());
+        QTRY_VERIFY(dialog->isActiveWindow());
+        act();
+        if (dialog->isVisible())
+            dialog->close();
+    });
+    open();
+}
+
+void with_dialog(QDialog* dialog, QAbstractButton* opener, const std::function<void()>& act) {
+    with_dialog(
+        dialog, [opener] { QTest::mouseClick(opener, Qt::LeftButton); }, act);
 }
 
 QString read_file(const QString& name) {

@@ -4,8 +4,11 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class IniFile;
+class QAbstractButton;
+class QDialog;
 class QComboBox;
 
 // Runs the whole program in-process on a data folder made for one test: the user's
@@ -30,6 +33,12 @@ QList<QStringList> register_rows(const QString& path = register_path());
 // Makes an empty register file from starter/register.sql.
 void make_register(const QString& path);
 QString read_file(const QString& name);
+// Runs a modal dialog of the program: `open` opens it, `act` runs once it is open and active;
+// the dialog is closed afterwards if `act` left it open.
+void with_dialog(QDialog* dialog, const std::function<void()>& open,
+                 const std::function<void()>& act);
+// The same, opened by a click on a button.
+void with_dialog(QDialog* dialog, QAbstractButton* opener, const std::function<void()>& act);
 // Opens a list box's list and chooses entry `index` with the keyboard, as a user does.
 void choose_from_list(QComboBox* combo, int index);
 

@@ -84,18 +84,6 @@ void click_tab(int index) {
     QCOMPARE(ui()->TabControl1->currentIndex(), index);
 }
 
-// Runs a modal dialog: `act` runs once it is open and active.
-void with_dialog(QDialog* dialog, QAbstractButton* opener, const std::function<void()>& act) {
-    QTimer::singleShot(0, [dialog, act] {
-        QTRY_VERIFY(dialog->isVisible());
-        QTRY_VERIFY(dialog->isActiveWindow());
-        act();
-        if (dialog->isVisible())
-            dialog->close();
-    });
-    QTest::mouseClick(opener, Qt::LeftButton);
-}
-
 } // namespace
 
 class TestPayeeSequences : public QObject {

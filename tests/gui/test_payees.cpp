@@ -55,19 +55,6 @@ void start_with(const QString& payeeFile, const QString& settings = kSettings) {
     start_program();
 }
 
-// Runs a modal dialog of the program: `act` runs once it is open.
-void with_dialog(QDialog* dialog, const std::function<void()>& open,
-                 const std::function<void()>& act) {
-    QTimer::singleShot(0, [dialog, act] {
-        QTRY_VERIFY(dialog->isVisible());
-        QTRY_VERIFY(dialog->isActiveWindow());
-        act();
-        if (dialog->isVisible())
-            dialog->close();
-    });
-    open();
-}
-
 // Chooses item `index` of the payee box from its list, as a user does.
 void choose(int index) {
     choose_from_list(MainForm->ui->PayeeCombo, index);

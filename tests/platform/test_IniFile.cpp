@@ -530,6 +530,70 @@ private slots:
         QCOMPARE(ini.read_integer("S2", "K", 0), 17);
     }
 
+    // A batch gives the same file as the same calls one by one, but only at commit.
+    void batch_replaces_the_file_once_at_commit() {
+        const QByteArray old = "; kept\r\n[A]\r\nK=1\r\n[Gone]\r\nX=1\r\n";
+        const QString single = m_dir.filePath("single.ini");
+        QVERIFY(write_bytes(m_path, old));
+        QVERIFY(write_bytes(single, old));
+        auto save = [](IniFile& ini) {
+            ini.write_string("A", "K", "2");
+            ini.write_integer("B", "N", 7);
+            ini.erase_section("Gone");
+            ini.write_bool("A", "On", true);
+        };
+        IniFile one_by_one(single);
+        save(one_by_one);
+
+        IniFile ini(m_path);
+        ini.begin_batch();
+        save(ini);
+        QCOMPARE(read_bytes(m_path), old);
+        QCOMPARE(IniFile(m_path).read_string("A", "K"), QString("1"));
+        QCOMPARE(ini.read_string("A", "K"), QString("2"));
+        QCOMPARE(ini.section_names(), QStringList({"A", "B"}));
+        ini.commit();
+        QCOMPARE(read_bytes(m_path), read_bytes(single));
+        // After the commit the object writes straight to the file again.
+        ini.write_string("A", "K", "3");
+        QCOMPARE(IniFile(m_path).read_string("A", "K"), QString("3"));
+    }
+
+    void batch_dropped_before_commit_writes_nothing() {
+        const QByteArray old = "[A]\nK=1\n";
+        QVERIFY(write_bytes(m_path, old));
+        try {
+            IniFile ini(m_path);
+            ini.begin_batch();
+            ini.write_string("A", "K", "2");
+            ini.write_string("A", "bad=key", "3");
+            QFAIL("a key with \"=\" was written");
+        } catch (const IniFileError&) {
+        }
+        QCOMPARE(read_bytes(m_path), old);
+
+        const QString fresh = m_dir.filePath("fresh.ini");
+        IniFile empty(fresh);
+        empty.begin_batch();
+        empty.commit();
+        QVERIFY(!QFileInfo::exists(fresh));
+        QCOMPARE(m_dir.entryList(QDir::Files | QDir::Hidden), QStringList{"Ledgerwick.ini"});
+    }
+
+    void read_strings_reads_as_read_string_does() {
+        QVERIFY(write_bytes(m_path, "[P]\nCustom1=a\ncustomfield1 = \" b \"\nEmpty=\n[Q]\nX=1\n"));
+        const IniFile ini(m_path);
+        const QStringList keys{"Custom1", "CustomField1", "Empty", "Missing", "X"};
+        const QStringList defaults{"d1", "d2", "d3", "d4"};
+        QStringList one_by_one;
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            one_by_one << ini.read_string("p", keys[i], defaults.value(i));
+        QCOMPARE(ini.read_strings("p", keys, defaults), one_by_one);
+        QCOMPARE(one_by_one, QStringList({"a", " b ", "", "d4", ""}));
+        QCOMPARE(IniFile(m_dir.filePath("none.ini")).read_strings("P", {"A"}, {"d"}),
+                 QStringList{"d"});
+    }
+
     void each_call_sees_the_file_as_it_is_now() {
         IniFile first(m_path);
         IniFile second(m_path);
