@@ -6,6 +6,7 @@
 
 #include "report/Report.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
@@ -57,6 +58,22 @@ qint64 ink(const QImage& image) {
 // Template pixels (96 an inch) to millimetres.
 double mm(double px) {
     return px * 25.4 / 96;
+}
+
+// Key `key` of every section of the starter settings file, by section.
+QMap<QString, QString> starter_setting(const QString& key) {
+    QFile file(test_support::source_dir() + "/starter/Ledgerwick.ini");
+    QMap<QString, QString> values;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return values;
+    QString section;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.startsWith(u'[') && line.endsWith(u']'))
+            section = line.mid(1, line.size() - 2);
+        else if (line.startsWith(key + u'='))
+            values[section] = line.mid(key.size() + 1);
+    }
+    return values;
 }
 
 } // namespace
@@ -119,6 +136,21 @@ private slots:
         const double check_top = mm(micr->geometry.top()) - 78.5;
         QVERIFY(mm(memo->geometry.bottom()) - check_top <= 88.9 - 15.875);
         QCOMPARE(label->geometry.bottom(), memo->geometry.bottom());
+    }
+
+    // The starter checks print the holder's name in bold and the lines of "Name Info" under
+    // it, so the starter account keeps only the address in "Name Info": its checks carry the
+    // name once.
+    void starter_account_prints_its_name_once() {
+        const QMap<QString, QString> names = starter_setting("Name");
+        const QMap<QString, QString> infos = starter_setting("NameInfo");
+        QVERIFY(!infos.isEmpty());
+        for (auto it = infos.cbegin(); it != infos.cend(); ++it) {
+            QVERIFY(names.contains(it.key()));
+            const QString first_line = it.value().section(u';', 0, 0);
+            QVERIFY2(first_line.compare(names[it.key()], Qt::CaseInsensitive) != 0,
+                     qPrintable(it.key()));
+        }
     }
 };
 
