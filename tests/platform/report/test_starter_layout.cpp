@@ -2,13 +2,13 @@
 // drawn whole. A memo of two lines (the payee dialog and a CSV batch both make them) must show
 // both lines on the check; the memo line sits just above the MICR band, so its box must grow
 // upwards without touching the payee address above it or the MICR band below.
+#include "PageImage.h"
 #include "TestSupport.h"
 
 #include "report/Report.h"
 
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QtTest>
 
 using namespace report;
@@ -32,16 +32,7 @@ QImage page_with_memo(const QString& file, const QString& memo) {
     });
     if (!r.prepare())
         return {};
-    const QSizeF mm = r.page_size_mm(0);
-    const double dots_per_mm = 150 / 25.4;
-    QImage image(qRound(mm.width() * dots_per_mm), qRound(mm.height() * dots_per_mm),
-                 QImage::Format_RGB32);
-    image.setDotsPerMeterX(qRound(dots_per_mm * 1000));
-    image.setDotsPerMeterY(qRound(dots_per_mm * 1000));
-    image.fill(Qt::white);
-    QPainter p(&image);
-    r.render_page(0, p);
-    return image;
+    return page_image(r, 0);
 }
 
 // Sum of the darkness of every pixel: grows with the ink a text puts on the page.
