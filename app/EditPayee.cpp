@@ -63,6 +63,8 @@ void TEditPayeeForm::AddButtonClick() {
     ui->AddPayeeEdit->clear();
     load_payee_list();
     ui->DeletePayeeCombo->setCurrentIndex(index_ignoring_case(ui->DeletePayeeCombo, name));
+    // A click on "Add" takes the focus; the next name the user types belongs in the field.
+    ui->AddPayeeEdit->setFocus();
 }
 
 void TEditPayeeForm::DeleteButtonClick() {

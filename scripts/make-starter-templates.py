@@ -82,9 +82,11 @@ def check(p, top, k, stub_fields=False):
     p.memo(f"WrittenAmount{n}", 10, y(44), 170, 7, f"[WrittenAmount{s}]", 10, frame=8,
            valign="vaBottom", wrap=False)
     p.memo(f"DollarsLabel{n}", 181, y(44), 27, 7, "Dollars", 9, valign="vaBottom")
-    p.memo(f"PayAddress{n}", 22, y(52), 90, 14, f"[PayAddress{s}]", 8)
+    # The address (three lines) and the memo (two lines, sitting on the memo line) share the
+    # space between the written amount and the MICR band without overlapping.
+    p.memo(f"PayAddress{n}", 22, y(51.2), 90, 10.8, f"[PayAddress{s}]", 8)
     p.memo(f"MemoLabel{n}", 10, y(64), 12, 6, "Memo", 8, valign="vaBottom")
-    p.memo(f"PayMemo{n}", 23, y(64), 82, 6, f"[PayMemo{s}]", 9, frame=8, valign="vaBottom",
+    p.memo(f"PayMemo{n}", 23, y(62), 82, 8, f"[PayMemo{s}]", 9, frame=8, valign="vaBottom",
            wrap=False)
     p.line(f"SignatureLine{n}", 120, y(69), 88)
     p.memo(f"SignatureLabel{n}", 120, y(69.3), 88, 3.5, "Authorized Signature", 6,

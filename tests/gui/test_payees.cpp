@@ -151,6 +151,24 @@ private slots:
             QCOMPARE(ini.read_string("Smith", "Custom1"), QString("Unit 4"));
     }
 
+    // Adding several payees in a row, as a user does: type a name, click "Add", type the next
+    // name, click "Add". The typing after a click goes into the name field again.
+    void names_typed_after_a_click_on_add_are_added_too() {
+        start_with(kPayees);
+        with_dialog(
+            EditPayeeForm, [] { MainForm->ui->Button2->click(); },
+            [] {
+                for (const QString name :
+                     {QStringLiteral("First Co"), QStringLiteral("Second Co")}) {
+                    QTest::keyClicks(QApplication::focusWidget(), name);
+                    QTest::mouseClick(EditPayeeForm->ui->AddButton, Qt::LeftButton);
+                }
+            });
+        const QStringList sections = payees().section_names();
+        QVERIFY(sections.contains("First Co"));
+        QVERIFY(sections.contains("Second Co"));
+    }
+
     void add_refused_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("messages");

@@ -6,6 +6,7 @@
 //
 // To remake the references after a deliberate change of the look, run this test with
 // LEDGERWICK_WRITE_REFERENCES=1 and review the new images before committing them.
+#include "PageImage.h"
 #include "TestSupport.h"
 
 #include "report/PdfExport.h"
@@ -82,20 +83,6 @@ bool prepare(Report& r, const QString& template_file) {
         return false;
     r.set_value_callback(value_of);
     return r.prepare();
-}
-
-QImage page_image(const Report& r, int index) {
-    const QSizeF mm = r.page_size_mm(index);
-    const double dots_per_mm = 150 / 25.4;
-    QImage image(qRound(mm.width() * dots_per_mm), qRound(mm.height() * dots_per_mm),
-                 QImage::Format_RGB32);
-    image.setDotsPerMeterX(qRound(dots_per_mm * 1000));
-    image.setDotsPerMeterY(qRound(dots_per_mm * 1000));
-    image.fill(Qt::white);
-    QPainter p(&image);
-    r.render_page(index, p);
-    p.end();
-    return image;
 }
 
 QImage poppler_image(const QString& pdf, int page, const QString& prefix) {
