@@ -11,11 +11,20 @@
 #include "MymessageFMX.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "ui_AddAccountUnit.h"
 #include "ui_MainUnit.h"
+
+#include "report/designer/Designer.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -104,6 +113,43 @@ QStringList misfits_of_modal(const std::function<void()>& open, int settleMs = 5
     return problems;
 }
 
+// A panel that resizes with its scroll area only scrolls up and down: a horizontal bar would
+// mean controls cut at the side.
+QStringList sideways_scrolling_panels(QWidget* window) {
+    QStringList problems;
+    for (QScrollArea* area : window->findChildren<QScrollArea*>())
+        if (area->widgetResizable() && area->isVisibleTo(window) &&
+            area->horizontalScrollBar()->maximum() > 0)
+            problems << QString("%1 scrolls sideways by %2 to show %3")
+                            .arg(describe(area))
+                            .arg(area->horizontalScrollBar()->maximum())
+                            .arg(describe(area->widget()));
+    return problems;
+}
+
+// Width of the part of a combo box that shows its text.
+int text_room(QComboBox* combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.currentText = combo->currentText();
+    return combo->style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+        .width();
+}
+
+// Presses "Add New Account", types the name and presses "Add", as a user does.
+void add_account(const QString& name) {
+    QTimer::singleShot(0, [name] {
+        QTRY_VERIFY(AddAccountForm->isVisible());
+        QTest::keyClicks(AddAccountForm->ui->NewAccountEdit, name);
+        QTest::mouseClick(AddAccountForm->ui->AddButton, Qt::LeftButton);
+        if (AddAccountForm->isVisible())
+            AddAccountForm->ui->CancelButton->click();
+    });
+    MainForm->ui->AddAccountButton->click();
+}
+
 QString long_text(int words) {
     QStringList list;
     for (int i = 0; i < words; ++i)
@@ -134,6 +180,33 @@ private slots:
         }
     }
 
+    // An account added during the session widens the header's chooser to show its whole name,
+    // up to a width that leaves the template name and Help in the fixed-size window.
+    void header_shows_a_long_account_name_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("fits whole") << "Hollow Oak Office Supply" << true;
+        QTest::newRow("longer than the header") << "Hollow Oak Office Supply and Stationery of the "
+                                                   "Northern Counties Incorporated"
+                                                << false;
+    }
+    void header_shows_a_long_account_name() {
+        QFETCH(QString, name);
+        QFETCH(bool, whole);
+        QComboBox* combo = MainForm->ui->AccountCombo;
+        add_account(name);
+        QCOMPARE(combo->currentText(), name);
+        QTest::qWait(20);
+        const int need = combo->fontMetrics().horizontalAdvance(name);
+        if (whole)
+            QVERIFY2(text_room(combo) >= need,
+                     qPrintable(QString("%1 shown in %2 px").arg(need).arg(text_room(combo))));
+        else
+            QCOMPARE(combo->width(), combo->maximumWidth());
+        const QStringList problems = misfits(MainForm);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+    }
+
     void dialogs_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("settleMs");
@@ -162,6 +235,38 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(HelpForm));
         const QStringList problems = misfits(HelpForm);
         HelpForm->hide();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+    }
+
+    void template_designer_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("single check") << "Single Check.fr3";
+        QTest::newRow("three blank checks") << "Three Blank Checks.fr3";
+    }
+    // Opened from the Settings tab's "Edit Template" with a text object chosen, so the whole
+    // property panel is in use.
+    void template_designer() {
+        QFETCH(QString, file);
+        Ui::TMainForm* ui = MainForm->ui;
+        for (int i = 0; i < ui->TabControl1->count(); ++i)
+            if (ui->TabControl1->widget(i)->isAncestorOf(ui->EditTemplateButton))
+                ui->TabControl1->setCurrentIndex(i);
+        ui->EditTemplateCombo->setCurrentIndex(ui->EditTemplateCombo->findText(file));
+        QVERIFY(ui->EditTemplateCombo->currentIndex() >= 0);
+        QStringList problems;
+        bool opened = false;
+        report::designer::Designer::set_open_hook([&](report::designer::Designer& d) {
+            opened = true;
+            const auto texts = d.object_list()->findItems("(Text)", Qt::MatchEndsWith);
+            if (!texts.isEmpty())
+                d.object_list()->setCurrentItem(texts.first());
+            QTest::qWait(50);
+            problems = misfits(&d) + sideways_scrolling_panels(&d);
+            d.action("closeAction")->trigger();
+        });
+        ui->EditTemplateButton->click();
+        report::designer::Designer::set_open_hook({});
+        QVERIFY(opened);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
     }
 

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -81,10 +82,17 @@ Designer::Designer(Report& report, QWidget* parent)
     build_actions();
     fill_variables();
     show_template();
-    if (QScreen* screen = parent ? parent->screen() : this->screen()) {
-        const QRect area = screen->availableGeometry();
-        resize(int(area.width() * 0.92), int(area.height() * 0.9));
-    }
+    if (QScreen* screen = parent ? parent->screen() : this->screen())
+        fit_to(screen->availableGeometry());
+}
+
+// Takes most of the screen's free area, never more: the window frame needs a little room, and
+// the page view scrolls and zooms inside whatever is left.
+void Designer::fit_to(const QRect& area) {
+    const QSize room(int(area.width() * 0.96), int(area.height() * 0.92));
+    const QSize wanted(int(area.width() * 0.92), int(area.height() * 0.9));
+    resize(wanted.expandedTo(minimumSizeHint()).boundedTo(room));
+    move(area.center() - rect().center());
 }
 
 Designer::~Designer() = default;
@@ -141,11 +149,19 @@ void Designer::build_layout() {
     m_scroll->setWidget(m_canvas);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
+    // The property panel scrolls up and down only: the splitter never makes it narrower than
+    // its controls, so none is cut at the side.
     auto* properties_scroll = new QScrollArea(split);
+    properties_scroll->setObjectName(QStringLiteral("propertyScroll"));
     properties_scroll->setWidgetResizable(true);
+    properties_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_properties = new QWidget;
     build_property_panel(m_properties);
     properties_scroll->setWidget(m_properties);
+    properties_scroll->setMinimumWidth(m_properties->minimumSizeHint().width() +
+                                       2 * properties_scroll->frameWidth() +
+                                       properties_scroll->style()->pixelMetric(
+                                           QStyle::PM_ScrollBarExtent, nullptr, properties_scroll));
 
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);

@@ -64,6 +64,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fit_to(const QRect& area); // size and place within the screen's free area
     void build_actions();
     void build_layout();
     void build_property_panel(QWidget* panel);

@@ -9,6 +9,7 @@
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -73,6 +74,9 @@ void Designer::build_property_panel(QWidget* panel) {
 
     m_font = new QFontComboBox(panel);
     m_font->setObjectName(QStringLiteral("fontCombo"));
+    // Sized by a short name, not by the longest family installed.
+    m_font->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_font->setMinimumContentsLength(12);
     form->addRow(QStringLiteral("Font"), m_font);
     m_font_size = new QDoubleSpinBox(panel);
     m_font_size->setObjectName(QStringLiteral("fontSizeEdit"));
@@ -102,12 +106,13 @@ void Designer::build_property_panel(QWidget* panel) {
     form->addRow(QStringLiteral("Vertical"), m_valign);
 
     auto* frame = new QWidget(panel);
-    auto* frame_layout = new QHBoxLayout(frame);
+    // Two sides a row keeps the panel narrow enough for a small screen.
+    auto* frame_layout = new QGridLayout(frame);
     frame_layout->setContentsMargins(0, 0, 0, 0);
     const char* const sides[] = {"Left", "Right", "Top", "Bottom"};
     for (int i = 0; i < 4; ++i) {
         m_frame[i] = new QCheckBox(QLatin1String(sides[i]), frame);
-        frame_layout->addWidget(m_frame[i]);
+        frame_layout->addWidget(m_frame[i], i / 2, i % 2);
     }
     form->addRow(QStringLiteral("Frame"), frame);
     m_frame_width = new QDoubleSpinBox(panel);
