@@ -404,12 +404,7 @@ QString Query::field(const QString& name) const {
 }
 
 QString Query::field_at(int index) const {
-    if (index < 0 || index >= m_columns.size())
-        throw Error(QStringLiteral("Field ") + QString::number(index) +
-                    QStringLiteral(" not found"));
-    if (eof())
-        throw Error(QStringLiteral("No current record"));
-    return m_rows.text(m_current, index);
+    return field_view(index).toString();
 }
 
 QStringView Query::field_view(int index) const {
