@@ -226,23 +226,23 @@ void TExportForm3::run_change(const RegisterStatement& statement) {
 
 void TExportForm3::load_check_grid(qint64 ReturnId) {
     const ISmartCursor wait = TSmartCursor::HourGlass();
-    m_grid->set_rows({});
+    m_grid->set_rows(TextRows(register_grid_column_count));
     open_checks_query();
     sqlite::Query& query = checks_query();
-    QList<RegisterGridModel::Row> rows;
-    rows.reserve(query.record_count());
     // Each field's position is looked up once, not once for every cell of a long list.
     // (A field the result lacks is read by name, which says so.)
     std::array<int, register_grid_column_count> fields{};
     for (int column = 0; column < register_grid_column_count; ++column)
         fields[column] = query.field_index(kGridFields[column]);
-    for (query.first(); !query.eof(); query.next()) {
-        RegisterGridModel::Row row;
-        for (int column = 0; column < register_grid_column_count; ++column)
-            row[column] = fields[column] >= 0 ? query.field_at(fields[column])
-                                              : query.field(kGridFields[column]);
-        rows.append(std::move(row));
-    }
+    TextRows rows(register_grid_column_count);
+    rows.reserve(query.record_count(), 0);
+    for (query.first(); !query.eof(); query.next())
+        for (int column = 0; column < register_grid_column_count; ++column) {
+            if (fields[column] >= 0)
+                rows.append_cell(query.field_view(fields[column]));
+            else
+                rows.append_cell(query.field(kGridFields[column]));
+        }
     m_grid->set_rows(std::move(rows));
     if (ReturnId > 0)
         query.locate("ID", ReturnId);

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantHash>
+
+#include "text/TextRows.h"
+
 #include <array>
 #include <optional>
 
@@ -94,8 +97,6 @@ QString memo_from_lines(const QStringList& lines);
 class RegisterGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    using Row = std::array<QString, register_grid_column_count>;
-
     explicit RegisterGridModel(QObject* parent = nullptr);
 
     // The grid's row count, header row included (1 for an empty list).
@@ -104,9 +105,11 @@ public:
     // the empty text.
     QString cell(int column, int row) const;
     void set_cell(int column, int row, const QString& text);
-    // Replaces every data row at once.
-    void set_rows(QList<Row> rows);
-    const QList<Row>& rows() const { return m_rows; }
+    // Replaces every data row at once; `rows` has register_grid_column_count columns. A list's
+    // text is held in one buffer, so replacing even a list of 100,000 checks is cheap.
+    void set_rows(TextRows rows);
+    // The data rows by model row (grid row - 1) and column.
+    const TextRows& rows() const { return m_rows; }
 
     // The model row of a grid data row, and back.
     static int model_row(int grid_row) { return grid_row - 1; }
@@ -119,7 +122,7 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    QList<Row> m_rows;
+    TextRows m_rows{register_grid_column_count};
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -22,10 +22,10 @@ void write_or_throw(QIODevice& out, const QByteArray& bytes) {
 }
 
 // One value as csv_quoted() writes it, appended to `line`.
-void append_quoted(QString& line, const QString& value) {
+void append_quoted(QString& line, QStringView value) {
     line += QLatin1Char('"');
     if (value.contains(QLatin1Char('"')))
-        line += QString(value).replace(QLatin1Char('"'), QLatin1String("\"\""));
+        line += value.toString().replace(QLatin1Char('"'), QLatin1String("\"\""));
     else
         line += value;
     line += QLatin1Char('"');
@@ -38,29 +38,29 @@ class CsvLineWriter {
 public:
     explicit CsvLineWriter(int date_format) : m_date_format(date_format) {}
 
-    // Appends the row's line to `block`; throws (leaving `block` as it was) for a date the
-    // register cannot hold.
-    void append(const RegisterGridModel::Row& row, QByteArray& block) {
-        const QString& date = check_date(row[CheckDateCol]);
+    // Appends the line of model row `row` to `block`; throws (leaving `block` as it was) for a
+    // date the register cannot hold.
+    void append(const TextRows& rows, int row, QByteArray& block) {
+        const QString& date = check_date(rows.view(row, CheckDateCol));
         m_line.resize(0);
-        append_quoted(m_line, row[NameCol]);
+        append_quoted(m_line, rows.view(row, NameCol));
         m_line += QLatin1Char(',');
-        append_quoted(m_line, row[AmountCol]);
+        append_quoted(m_line, rows.view(row, AmountCol));
         m_line += QLatin1Char(',');
         append_quoted(m_line, date);
         m_line += QLatin1Char(',');
-        append_quoted(m_line, row[MemoCol]);
+        append_quoted(m_line, rows.view(row, MemoCol));
         m_line += QLatin1Char(',');
-        append_quoted(m_line, row[CheckNumCol]);
+        append_quoted(m_line, rows.view(row, CheckNumCol));
         block += m_line.toUtf8();
         block += kLineEnd;
     }
 
 private:
-    const QString& check_date(const QString& db_date) {
+    const QString& check_date(QStringView db_date) {
         if (!m_has_date || db_date != m_db_date) {
-            m_check_date = db_date_to_check_date(db_date, m_date_format);
-            m_db_date = db_date;
+            m_db_date = db_date.toString();
+            m_check_date = db_date_to_check_date(m_db_date, m_date_format);
             m_has_date = true;
         }
         return m_check_date;
@@ -86,9 +86,10 @@ void write_register_csv(const RegisterGridModel& grid, int date_format, QIODevic
     QByteArray block;
     block.reserve(80 * 1024);
     CsvLineWriter lines(date_format);
-    for (const RegisterGridModel::Row& row : grid.rows()) {
+    const TextRows& rows = grid.rows();
+    for (int row = 0; row < rows.size(); ++row) {
         try {
-            lines.append(row, block);
+            lines.append(rows, row, block);
         } catch (const LedgerwickError&) {
             write_or_throw(out, block);
             throw;

@@ -12,18 +12,18 @@ QString RegisterGridModel::cell(int column, int row) const {
         return {};
     if (row == 0)
         return register_grid_headers()[column];
-    return m_rows[model_row(row)][column];
+    return m_rows.text(model_row(row), column);
 }
 
 void RegisterGridModel::set_cell(int column, int row, const QString& text) {
     if (column < 0 || column >= register_grid_column_count || row < 1 || row >= row_count())
         return;
-    m_rows[model_row(row)][column] = text;
+    m_rows.set_text(model_row(row), column, text);
     const QModelIndex changed = index(model_row(row), column);
     emit dataChanged(changed, changed, {Qt::DisplayRole});
 }
 
-void RegisterGridModel::set_rows(QList<Row> rows) {
+void RegisterGridModel::set_rows(TextRows rows) {
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
@@ -46,7 +46,7 @@ QVariant RegisterGridModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role != Qt::DisplayRole)
         return {};
-    return m_rows[index.row()][index.column()];
+    return m_rows.text(index.row(), index.column());
 }
 
 QVariant RegisterGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

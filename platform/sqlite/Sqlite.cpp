@@ -323,15 +323,15 @@ void Query::open() {
             if (const char* t = sqlite3_column_table_name(statement.get(), c))
                 table = QString::fromUtf8(t);
     }
-    QList<QStringList> rows;
+    // The result's text goes into one buffer, so a long list is cheap to read and to release.
+    TextRows rows(columns);
     int rc;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        QStringList row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row << column_text(statement.get(), c);
-        rows.emplaceBack(std::move(row));
-    }
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+        for (int c = 0; c < columns; ++c) {
+            const auto* text =
+                reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), c));
+            rows.append_utf8_cell(text, text ? sqlite3_column_bytes(statement.get(), c) : 0);
+        }
     if (rc != SQLITE_DONE)
         m_connection->raise(m_sql);
     m_columns = names;
@@ -346,7 +346,7 @@ void Query::close() {
     m_active = false;
     m_columns.clear();
     m_table.clear();
-    m_rows.clear();
+    m_rows.clear(0);
     m_current = 0;
     m_inserting = false;
     m_new_record.clear();
@@ -400,16 +400,20 @@ QString Query::field(const QString& name) const {
         throw Error(QStringLiteral("Field '") + name + QStringLiteral("' not found"));
     if (eof())
         throw Error(QStringLiteral("No current record"));
-    return m_rows[m_current][c];
+    return m_rows.text(m_current, c);
 }
 
 QString Query::field_at(int index) const {
+    return field_view(index).toString();
+}
+
+QStringView Query::field_view(int index) const {
     if (index < 0 || index >= m_columns.size())
         throw Error(QStringLiteral("Field ") + QString::number(index) +
                     QStringLiteral(" not found"));
     if (eof())
         throw Error(QStringLiteral("No current record"));
-    return m_rows[m_current][index];
+    return m_rows.view(m_current, index);
 }
 
 bool Query::locate(const QString& field, qint64 value) {
@@ -418,7 +422,7 @@ bool Query::locate(const QString& field, qint64 value) {
         throw Error(QStringLiteral("Field '") + field + QStringLiteral("' not found"));
     const QString wanted = QString::number(value);
     for (int r = 0; r < m_rows.size(); ++r)
-        if (m_rows[r][c] == wanted) {
+        if (m_rows.view(r, c) == wanted) {
             m_current = r;
             return true;
         }
@@ -438,8 +442,8 @@ void Query::delete_current() {
     const int id_column = column_index(kIdField);
     m_connection->execute(QStringLiteral("DELETE FROM ") + quoted_identifier(table) +
                               QStringLiteral(" WHERE ID = ?"),
-                          {}, {QVariant(m_rows[m_current][id_column].toLongLong())});
-    m_rows.removeAt(m_current);
+                          {}, {QVariant(m_rows.view(m_current, id_column).toLongLong())});
+    m_rows.remove_row(m_current);
 }
 
 void Query::insert() {
@@ -484,7 +488,7 @@ void Query::post() {
         row[column_index(name)] = value;
     if (const int id = column_index(kIdField); id >= 0)
         row[id] = QString::number(m_connection->last_insert_id());
-    m_rows.append(row);
+    m_rows.append_row(row);
     m_current = int(m_rows.size()) - 1;
     m_inserting = false;
     m_new_record.clear();

@@ -23,6 +23,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include "text/TextRows.h"
+
 #include <stdexcept>
 
 struct sqlite3;
@@ -145,6 +148,8 @@ public:
     // records that look a name up once. Throws Error as field() does.
     int field_index(const QString& name) const { return column_index(name); }
     QString field_at(int index) const;
+    // The same without a copy; valid until the query changes.
+    QStringView field_view(int index) const;
 
     // Makes the first record whose `field` equals `value` current; false (current record kept)
     // when there is none.
@@ -175,7 +180,7 @@ private:
     bool m_active = false;
     QStringList m_columns;
     QString m_table;
-    QList<QStringList> m_rows;
+    TextRows m_rows;
     int m_current = 0;
     bool m_inserting = false;
     QList<QPair<QString, QString>> m_new_record;

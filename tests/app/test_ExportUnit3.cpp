@@ -16,10 +16,17 @@ Q_DECLARE_METATYPE(RegisterStatement)
 
 namespace {
 
-RegisterGridModel::Row grid_row(const QString& number, const QString& date, const QString& name,
-                                const QString& amount, const QString& memo,
-                                const QString& account = {}, const QString& id = "1") {
+QStringList grid_row(const QString& number, const QString& date, const QString& name,
+                     const QString& amount, const QString& memo, const QString& account = {},
+                     const QString& id = "1") {
     return {number, date, name, amount, memo, account, id};
+}
+
+TextRows grid_rows(std::initializer_list<QStringList> rows) {
+    TextRows table(register_grid_column_count);
+    for (const QStringList& row : rows)
+        table.append_row(row);
+    return table;
 }
 
 // A device that takes `room` bytes and then refuses.
@@ -244,7 +251,8 @@ private slots:
         QCOMPARE(grid.row_count(), 1);
         QCOMPARE(grid.cell(IdCol, 0), QString("ID"));
         QCOMPARE(grid.cell(IdCol, 1), QString());
-        grid.set_rows({grid_row("1001", "2025-03-15", "Acme", "12.50", "", "Main", "9")});
+        grid.set_rows(
+            grid_rows({grid_row("1001", "2025-03-15", "Acme", "12.50", "", "Main", "9")}));
         QCOMPARE(grid.row_count(), 2);
         QCOMPARE(grid.rowCount(), 1);
         QCOMPARE(grid.cell(NameCol, 1), QString("Acme"));
@@ -274,10 +282,11 @@ private slots:
         QFETCH(int, dateFormat);
         QFETCH(QString, date);
         RegisterGridModel grid;
-        grid.set_rows({grid_row("1001", "2025-03-15", "Acme", "12.50", ""),
+        grid.set_rows(
+            grid_rows({grid_row("1001", "2025-03-15", "Acme", "12.50", ""),
                        grid_row("1002", "2025-3-5", "Say \"Hi\", Inc.", "1.00",
                                 "line one\r\nline two", "Main"),
-                       grid_row("1003", "", QString::fromUtf8("Zoë Müller €"), "", "a;b")});
+                       grid_row("1003", "", QString::fromUtf8("Zoë Müller €"), "", "a;b")}));
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         write_register_csv(grid, dateFormat, out);
@@ -299,11 +308,11 @@ private slots:
     // date, also when the day changes back, and an empty one in between.
     void csv_dates_of_neighbouring_rows() {
         RegisterGridModel grid;
-        grid.set_rows({grid_row("1", "2025-03-15", "A", "1.00", ""),
-                       grid_row("2", "2025-03-15", "B", "1.00", ""),
-                       grid_row("3", "2025-03-16", "C", "1.00", ""),
-                       grid_row("4", "", "D", "1.00", ""),
-                       grid_row("5", "2025-03-15", "E", "1.00", "")});
+        grid.set_rows(grid_rows({grid_row("1", "2025-03-15", "A", "1.00", ""),
+                                 grid_row("2", "2025-03-15", "B", "1.00", ""),
+                                 grid_row("3", "2025-03-16", "C", "1.00", ""),
+                                 grid_row("4", "", "D", "1.00", ""),
+                                 grid_row("5", "2025-03-15", "E", "1.00", "")}));
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         write_register_csv(grid, 1, out);
@@ -317,9 +326,9 @@ private slots:
     // A Date cell that is no date stops the writer at its row, naming the text.
     void csv_stops_at_a_date_that_is_no_date() {
         RegisterGridModel grid;
-        grid.set_rows({grid_row("1001", "2025-03-15", "Acme", "1.00", ""),
-                       grid_row("1002", "03/15/2025", "Bea", "2.00", ""),
-                       grid_row("1003", "2025-03-16", "Cy", "3.00", "")});
+        grid.set_rows(grid_rows({grid_row("1001", "2025-03-15", "Acme", "1.00", ""),
+                                 grid_row("1002", "03/15/2025", "Bea", "2.00", ""),
+                                 grid_row("1003", "2025-03-16", "Cy", "3.00", "")}));
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         try {
@@ -333,7 +342,7 @@ private slots:
 
     void csv_write_refused() {
         RegisterGridModel grid;
-        grid.set_rows({grid_row("1001", "2025-03-15", "Acme", "1.00", "")});
+        grid.set_rows(grid_rows({grid_row("1001", "2025-03-15", "Acme", "1.00", "")}));
         FullDevice full(10);
         QVERIFY_THROWS_EXCEPTION(LedgerwickError, write_register_csv(grid, 2, full));
     }
