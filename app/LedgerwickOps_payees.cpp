@@ -97,9 +97,11 @@ void load_payee_list() {
         payee_list_view->set_payee_names({});
     if (!QFileInfo::exists(payee_file_path()))
         return;
-    const IniFile ini(payee_file_path());
-    const QString last = ini.read_string(kGlobalSection, "LastPayee");
-    const QStringList sections = ini.section_names();
+    // One reading of the payee file (it holds every payee and can be large) for the names and
+    // the payee last shown.
+    QString last;
+    const QStringList sections =
+        IniFile(payee_file_path()).section_names(kGlobalSection, "LastPayee", last);
     if (sections.isEmpty())
         return;
     const QStringList names = names_without_global_section(sections);

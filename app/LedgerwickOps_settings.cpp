@@ -174,20 +174,25 @@ void load_settings() {
     if (!settings_file_exists()) {
         show_settings_file_missing();
     } else {
-        const IniFile ini(settings_file_path());
-        select_combo_item(ui->PrinterDropdown, ini.read_string(kGlobalSection, "LastPrinter"));
-        const int tab = restored_tab(ini.read_integer(kGlobalSection, "LastTab", 0));
+        // Every value from one reading of the file.
+        QStringList keys{"LastPrinter", "LastTab",     "LastAccount",
+                         "ExportFile",  "PrintDialog", "DateFormat"};
+        for (int n = 1; n <= 8; ++n)
+            keys << QString("GlobalCustomFieldname%1").arg(n);
+        keys << "DatabasePath";
+        const QStringList v = IniFile(settings_file_path()).read_strings(kGlobalSection, keys);
+        select_combo_item(ui->PrinterDropdown, v[0]);
+        const int tab = restored_tab(IniFile::integer_value(v[1], 0));
         s.account_changed = false;
         ui->TabControl1->setCurrentIndex(tab);
-        select_combo_item(ui->AccountCombo, ini.read_string(kGlobalSection, "LastAccount"));
+        select_combo_item(ui->AccountCombo, v[2]);
         if (register_window_view)
-            register_window_view->set_export_file(ini.read_string(kGlobalSection, "ExportFile"));
-        ui->PrintDialogCheckBox->setChecked(ini.read_bool(kGlobalSection, "PrintDialog", false));
-        set_date_format_radio(ini.read_integer(kGlobalSection, "DateFormat", 2));
+            register_window_view->set_export_file(v[3]);
+        ui->PrintDialogCheckBox->setChecked(IniFile::integer_value(v[4], 0) != 0);
+        set_date_format_radio(IniFile::integer_value(v[5], 2));
         for (int n = 1; n <= 8; ++n)
-            s.global_field_names(n) =
-                ini.read_string(kGlobalSection, QString("GlobalCustomFieldname%1").arg(n));
-        s.database_path = ini.read_string(kGlobalSection, "DatabasePath");
+            s.global_field_names(n) = v[6 + n - 1];
+        s.database_path = v[14];
     }
     ui->NumberOfPagesEdit->setText("1");
     s.settings_changed = false;
@@ -219,8 +224,29 @@ void load_account(const QString& account) {
     }
     Ui::TMainForm* ui = MainForm->ui;
     const QString section = account_section(account);
-    const IniFile ini(settings_file_path());
-    auto text = [&](const char* key) { return ini.read_string(section, key); };
+    // Every value of the account from one reading of the file.
+    const QStringList keys{"Name",
+                           "NameInfo",
+                           "BankInfo",
+                           "BankCode",
+                           "RoutingNumber",
+                           "BankAccountNumber",
+                           "AccountCheckNumber",
+                           "CSVFile",
+                           "MultiTemplate",
+                           "SingleTemplate",
+                           "BatchTemplate",
+                           "Places",
+                           "UseSingleDatabase",
+                           "UseBatchDatabase",
+                           "UseAsterisk",
+                           "BatchChecksOnPage",
+                           "NumBlankChecksOnPage"};
+    const QStringList v = IniFile(settings_file_path()).read_strings(section, keys);
+    auto text = [&](const char* key) { return v[keys.indexOf(QLatin1String(key))]; };
+    auto integer = [&](const char* key, int default_value) {
+        return IniFile::integer_value(text(key), default_value);
+    };
     ui->NameEdit->setText(text("Name"));
     set_memo_from_semicolons(ui->NameMemo, text("NameInfo"));
     set_memo_from_semicolons(ui->BankMemo, text("BankInfo"));
@@ -232,12 +258,12 @@ void load_account(const QString& account) {
     select_combo_item(ui->MultiTemplateCombo, text("MultiTemplate"));
     select_combo_item(ui->SingleTemplateCombo, text("SingleTemplate"));
     select_combo_item(ui->BatchTemplateCombo, text("BatchTemplate"));
-    ui->PlacesSpinBox->setValue(ini.read_integer(section, "Places", 0));
-    ui->UseSingleDatabaseCheckBox->setChecked(ini.read_bool(section, "UseSingleDatabase", false));
-    ui->UseBatchDatabaseCheckBox->setChecked(ini.read_bool(section, "UseBatchDatabase", false));
-    ui->AsterickCheckBox->setChecked(ini.read_bool(section, "UseAsterisk", false));
-    ui->NumBatchChecksOnPage->setValue(ini.read_integer(section, "BatchChecksOnPage", 1));
-    ui->NumBlankChecksSpinBox->setValue(ini.read_integer(section, "NumBlankChecksOnPage", 3));
+    ui->PlacesSpinBox->setValue(integer("Places", 0));
+    ui->UseSingleDatabaseCheckBox->setChecked(integer("UseSingleDatabase", 0) != 0);
+    ui->UseBatchDatabaseCheckBox->setChecked(integer("UseBatchDatabase", 0) != 0);
+    ui->AsterickCheckBox->setChecked(integer("UseAsterisk", 0) != 0);
+    ui->NumBatchChecksOnPage->setValue(integer("BatchChecksOnPage", 1));
+    ui->NumBlankChecksSpinBox->setValue(integer("NumBlankChecksOnPage", 3));
     load_custom_items(get_current_payee());
     ui->NumberOfPagesEdit->setText("1");
     s.account_changed = false;
@@ -327,8 +353,10 @@ void load_account_list() {
         s.loading = false;
         return;
     }
-    const IniFile ini(settings_file_path());
-    const QStringList names = names_without_global_section(ini.section_names());
+    // The names and the account last used from one reading of the file.
+    QString last;
+    const QStringList names = names_without_global_section(
+        IniFile(settings_file_path()).section_names(kGlobalSection, "LastAccount", last));
     ui->AccountCombo->clear();
     ui->AccountCombo->addItems(names);
     QStringList filter = QStringList{"All"} + names;
@@ -340,7 +368,6 @@ void load_account_list() {
         filter_chosen = 0;
     } else {
         ui->AccountCombo->setCurrentIndex(0);
-        const QString last = ini.read_string(kGlobalSection, "LastAccount");
         if (!last.isEmpty()) {
             select_combo_item(ui->AccountCombo, last);
             filter_chosen = find_list_entry(filter, last);

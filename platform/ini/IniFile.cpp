@@ -100,18 +100,22 @@ void classify(Line& line) {
         const qsizetype close = t.lastIndexOf(']');
         if (close > i) {
             line.kind = Line::Section;
-            line.name = decode_text(t.mid(i + 1, close - i - 1));
+            line.name = decode_text(QByteArray::fromRawData(t.constData() + i + 1, close - i - 1));
         }
         return;
     }
     const qsizetype eq = t.indexOf('=', i);
     if (eq < 0)
         return;
-    const QByteArray key = trim_blanks(t.mid(i, eq - i));
-    if (key.isEmpty())
+    qsizetype key_end = eq;
+    while (key_end > i && is_blank(t[key_end - 1]))
+        --key_end;
+    if (key_end == i)
         return;
     line.kind = Line::Key;
-    line.name = decode_text(key);
+    // Every line of a large file passes here at every call: the name is decoded from the
+    // line's own bytes, without copying them first.
+    line.name = decode_text(QByteArray::fromRawData(t.constData() + i, key_end - i));
     qsizetype v = eq + 1;
     while (v < t.size() && is_blank(t[v]))
         ++v;
@@ -309,6 +313,21 @@ bool parse_integer(const QString& text, int& result) {
     return true;
 }
 
+QStringList section_names_of(const Document& doc) {
+    QSet<QString> seen;
+    QStringList names;
+    for (const Line& line : doc.lines) {
+        if (line.kind != Line::Section)
+            continue;
+        const QString folded = ascii_lower(line.name);
+        if (seen.contains(folded))
+            continue;
+        seen.insert(folded);
+        names << line.name;
+    }
+    return names;
+}
+
 } // namespace
 
 IniFileError::IniFileError(const QString& path, const QString& reason)
@@ -331,10 +350,8 @@ QString IniFile::read_string(const QString& section, const QString& key,
 int IniFile::read_integer(const QString& section, const QString& key, int default_value) const {
     const Document doc = load(m_path, m_pending, Purpose::Read);
     const Line* line = doc.find_value(section, key);
-    int value = 0;
-    if (!line || !parse_integer(decode_value(line->text.mid(line->value_start)), value))
-        return default_value;
-    return value;
+    return line ? integer_value(decode_value(line->text.mid(line->value_start)), default_value)
+                : default_value;
 }
 
 bool IniFile::read_bool(const QString& section, const QString& key, bool default_value) const {
@@ -381,19 +398,20 @@ void IniFile::write_bool(const QString& section, const QString& key, bool value)
 }
 
 QStringList IniFile::section_names() const {
+    return section_names_of(load(m_path, m_pending, Purpose::Read));
+}
+
+QStringList IniFile::section_names(const QString& section, const QString& key,
+                                   QString& value) const {
     const Document doc = load(m_path, m_pending, Purpose::Read);
-    QSet<QString> seen;
-    QStringList names;
-    for (const Line& line : doc.lines) {
-        if (line.kind != Line::Section)
-            continue;
-        const QString folded = ascii_lower(line.name);
-        if (seen.contains(folded))
-            continue;
-        seen.insert(folded);
-        names << line.name;
-    }
-    return names;
+    const Line* line = doc.find_value(section, key);
+    value = line ? decode_value(line->text.mid(line->value_start)) : QString();
+    return section_names_of(doc);
+}
+
+int IniFile::integer_value(const QString& text, int default_value) {
+    int value = 0;
+    return parse_integer(text, value) ? value : default_value;
 }
 
 QStringList IniFile::section_keys(const QString& section) const {

@@ -79,6 +79,9 @@ public:
     QStringList section_names() const;
     // The keys of a section in file order, each once, spelt as in the file.
     QStringList section_keys(const QString& section) const;
+    // The section names as section_names() gives them and, from the same reading of the file,
+    // the value read_string(section, key) gives, into value.
+    QStringList section_names(const QString& section, const QString& key, QString& value) const;
     bool section_exists(const QString& section) const;
     // Removes the section with all its keys (every copy of it, so none reappears). Nothing is
     // written when the file holds no such section.
@@ -89,6 +92,9 @@ public:
     // large file, which would otherwise read and parse it once per key.
     QStringList read_strings(const QString& section, const QStringList& keys,
                              const QStringList& defaults = {}) const;
+    // A value of read_strings() as read_integer() reads it: the default for anything that is
+    // not a number that fits in an int.
+    static int integer_value(const QString& text, int default_value);
 
     // One save of several values: after begin_batch(), writes and erasures change a copy of the
     // file held by this object (its reads see them) and commit() replaces the file once with

@@ -202,6 +202,9 @@ private slots:
         QFETCH(int, expected);
         QVERIFY(write_bytes(m_path, "[A]\n" + stored + "\n"));
         QCOMPARE(IniFile(m_path).read_integer("a", "k", 7), expected);
+        // A value of a multi-value read, converted afterwards, gives the same.
+        const QString text = IniFile(m_path).read_strings("a", {"k"}, {"7"}).value(0);
+        QCOMPARE(IniFile::integer_value(text, 7), expected);
     }
 
     void booleans_data() {
@@ -370,6 +373,17 @@ private slots:
         QVERIFY(ini.section_exists("ALPHA"));
         QVERIFY(ini.section_exists("Ledgerwick"));
         QVERIFY(!ini.section_exists("Stray"));
+
+        // The names and one value from the same reading, as the two calls give them apart.
+        QVERIFY(write_bytes(m_path, "[Zeta]\n[Ledgerwick]\nlast = \" Smith \"\n[alpha]\n"));
+        QString last = "stale";
+        QCOMPARE(ini.section_names("LEDGERWICK", "Last", last), ini.section_names());
+        QCOMPARE(last, ini.read_string("Ledgerwick", "Last"));
+        QCOMPARE(last, QString(" Smith "));
+        QVERIFY(ini.section_names("Ledgerwick", "Missing", last).size() == 3);
+        QVERIFY(last.isEmpty());
+        QVERIFY(IniFile(m_dir.filePath("none.ini")).section_names("A", "B", last).isEmpty());
+        QVERIFY(last.isEmpty());
     }
 
     void erase_data() {
