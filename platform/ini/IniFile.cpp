@@ -7,7 +7,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
+#include <array>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -226,29 +230,62 @@ Document parse(const QByteArray& content) {
     return doc;
 }
 
+using SharedDocument = std::shared_ptr<const Document>;
+
+// A document is a function of the file's bytes alone, so the documents of the last few distinct
+// contents are kept and given again for identical bytes. Every call still reads the file; only
+// the parsing of bytes seen before is saved (a payee file of thousands of lines is read by
+// several calls in a row, as the program starts or changes account).
+SharedDocument parsed(const QByteArray& content) {
+    if (content.isEmpty())
+        return std::make_shared<const Document>();
+    static std::mutex mutex;
+    static std::array<std::pair<QByteArray, SharedDocument>, 4> recent; // newest first
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        for (auto it = recent.begin(); it != recent.end(); ++it) {
+            if (it->second && it->first == content) {
+                std::rotate(recent.begin(), it, it + 1);
+                return recent.front().second;
+            }
+        }
+    }
+    auto doc = std::make_shared<const Document>(parse(content));
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::rotate(recent.begin(), recent.end() - 1, recent.end());
+    recent.front() = {content, doc};
+    return doc;
+}
+
 enum class Purpose { Read, Write };
 
 // A missing file is an empty document. An existing file that cannot be read is empty for
 // reading, but a write must not replace it with a file that lost everything else.
 // An open batch's pending content stands in for the file.
-Document load(const QString& path, const std::optional<QByteArray>& pending, Purpose purpose) {
+SharedDocument load(const QString& path, const std::optional<QByteArray>& pending,
+                    Purpose purpose) {
     if (pending)
-        return parse(*pending);
+        return parsed(*pending);
     QFile file(path);
     if (!file.exists())
-        return {};
+        return parsed({});
     if (!file.open(QIODevice::ReadOnly)) {
         if (purpose == Purpose::Write)
             throw IniFileError(path);
-        return {};
+        return parsed({});
     }
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (purpose == Purpose::Write)
             throw IniFileError(path);
-        return {};
+        return parsed({});
     }
-    return parse(content);
+    return parsed(content);
+}
+
+// A copy to change for a write; the kept document stays as its bytes are.
+Document load_for_write(const QString& path, const std::optional<QByteArray>& pending) {
+    return *load(path, pending, Purpose::Write);
 }
 
 void save(const QString& path, const QByteArray& bytes) {
@@ -340,7 +377,8 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 QString IniFile::read_string(const QString& section, const QString& key,
                              const QString& default_value) const {
-    const Document doc = load(m_path, m_pending, Purpose::Read);
+    const SharedDocument shared = load(m_path, m_pending, Purpose::Read);
+    const Document& doc = *shared;
     const Line* line = doc.find_value(section, key);
     if (!line)
         return default_value;
@@ -348,7 +386,8 @@ QString IniFile::read_string(const QString& section, const QString& key,
 }
 
 int IniFile::read_integer(const QString& section, const QString& key, int default_value) const {
-    const Document doc = load(m_path, m_pending, Purpose::Read);
+    const SharedDocument shared = load(m_path, m_pending, Purpose::Read);
+    const Document& doc = *shared;
     const Line* line = doc.find_value(section, key);
     return line ? integer_value(decode_value(line->text.mid(line->value_start)), default_value)
                 : default_value;
@@ -359,7 +398,7 @@ bool IniFile::read_bool(const QString& section, const QString& key, bool default
 }
 
 bool IniFile::value_exists(const QString& section, const QString& key) const {
-    return load(m_path, m_pending, Purpose::Read).find_value(section, key) != nullptr;
+    return load(m_path, m_pending, Purpose::Read)->find_value(section, key) != nullptr;
 }
 
 void IniFile::write_string(const QString& section, const QString& key, const QString& value) {
@@ -367,7 +406,7 @@ void IniFile::write_string(const QString& section, const QString& key, const QSt
     if (has_line_break(value))
         throw IniFileError(m_path, QString("the value of \"%1\" holds a line break").arg(key));
 
-    Document doc = load(m_path, m_pending, Purpose::Write);
+    Document doc = load_for_write(m_path, m_pending);
     const QByteArray section_bytes = section.toUtf8();
     const QByteArray key_bytes = key.toUtf8();
     const QByteArray value_bytes = encode_value(value);
@@ -398,12 +437,13 @@ void IniFile::write_bool(const QString& section, const QString& key, bool value)
 }
 
 QStringList IniFile::section_names() const {
-    return section_names_of(load(m_path, m_pending, Purpose::Read));
+    return section_names_of(*load(m_path, m_pending, Purpose::Read));
 }
 
 QStringList IniFile::section_names(const QString& section, const QString& key,
                                    QString& value) const {
-    const Document doc = load(m_path, m_pending, Purpose::Read);
+    const SharedDocument shared = load(m_path, m_pending, Purpose::Read);
+    const Document& doc = *shared;
     const Line* line = doc.find_value(section, key);
     value = line ? decode_value(line->text.mid(line->value_start)) : QString();
     return section_names_of(doc);
@@ -415,7 +455,8 @@ int IniFile::integer_value(const QString& text, int default_value) {
 }
 
 QStringList IniFile::section_keys(const QString& section) const {
-    const Document doc = load(m_path, m_pending, Purpose::Read);
+    const SharedDocument shared = load(m_path, m_pending, Purpose::Read);
+    const Document& doc = *shared;
     QStringList keys;
     const qsizetype header = doc.find_section(section);
     if (header < 0)
@@ -430,13 +471,13 @@ QStringList IniFile::section_keys(const QString& section) const {
 }
 
 bool IniFile::section_exists(const QString& section) const {
-    return load(m_path, m_pending, Purpose::Read).find_section(section) >= 0;
+    return load(m_path, m_pending, Purpose::Read)->find_section(section) >= 0;
 }
 
 void IniFile::erase_section(const QString& section) {
     if (!m_pending && !QFileInfo::exists(m_path))
         return;
-    Document doc = load(m_path, m_pending, Purpose::Write);
+    Document doc = load_for_write(m_path, m_pending);
     const QString& name = section;
     bool erased = false;
     for (qsizetype header = doc.find_section(name); header >= 0; header = doc.find_section(name)) {
@@ -469,7 +510,8 @@ void IniFile::commit() {
 
 QStringList IniFile::read_strings(const QString& section, const QStringList& keys,
                                   const QStringList& defaults) const {
-    const Document doc = load(m_path, m_pending, Purpose::Read);
+    const SharedDocument shared = load(m_path, m_pending, Purpose::Read);
+    const Document& doc = *shared;
     QStringList values;
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const Line* line = doc.find_value(section, keys[i]);

@@ -618,6 +618,25 @@ private slots:
         QCOMPARE(second.section_names(), QStringList({"A", "B"}));
     }
 
+    void a_change_from_outside_is_seen_at_the_next_call() {
+        // Another program changes the file in place, same size, in the same instant: the next
+        // call reads the new value, and a write starts from the file as it is now.
+        QVERIFY(write_bytes(m_path, "[A]\nK=1\nJ=x\n"));
+        IniFile ini(m_path);
+        QCOMPARE(ini.read_string("A", "K"), QString("1"));
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(6));
+        QCOMPARE(file.write("2"), qint64(1));
+        file.close();
+        QCOMPARE(ini.read_string("A", "K"), QString("2"));
+        ini.write_string("A", "J", "y");
+        QCOMPARE(read_bytes(m_path), QByteArray("[A]\nK=2\nJ=y\n"));
+        QVERIFY(write_bytes(m_path, "[A]\nK=1\nJ=x\n")); // the first bytes again
+        QCOMPARE(ini.read_string("A", "K"), QString("1"));
+        QCOMPARE(ini.read_string("A", "J"), QString("x"));
+    }
+
     void names_outside_utf8_read_as_they_are_listed() {
         // A payee file saved in Windows-1252, and a key that starts with a byte-order mark (a
         // file pasted together from two saved with one).
