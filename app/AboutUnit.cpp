@@ -56,7 +56,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(new Ui::TAboutBox) {
     connect(ui->CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });
 
     ui->Layout2->set_origin(QPoint(50, 24) - ui->Layout2->pos());
-    ui->ImageControl1->set_bitmap(about_picture(ui->ImageControl1->width()));
+    ui->ImageControl1->set_bitmap_source(about_picture);
     ui->ImageControl1->set_scale(0.8);
 
     GaussianBlurEffect1 = new GaussianBlurEffect(this);

@@ -91,6 +91,7 @@ THelpForm::~THelpForm() {
 void THelpForm::FormCreate() {
     setStyleSheet(windows_style_book());
     const QString path = help_page_path(state().data_folder);
+    ui->HtPanel1->hold_layout();
     if (QFileInfo(path).isFile() && ui->HtPanel1->LoadFromFile(path))
         ui->HtPanel1->ScrollIntoTop("Accounts");
     else
@@ -99,6 +100,7 @@ void THelpForm::FormCreate() {
         short_date_text(help_version_date(), QLocale().dateFormat(QLocale::ShortFormat));
     set_html_text("version", help_version_line(version_text, date));
     set_html_text("year", "2025");
+    ui->HtPanel1->release_layout();
 }
 
 void THelpForm::show_help_for_tab(int kind) {

@@ -14,6 +14,13 @@ ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {
 
 void ImageControl::set_bitmap(const QPixmap& bitmap) {
     m_bitmap = bitmap;
+    m_source = nullptr;
+    update();
+}
+
+void ImageControl::set_bitmap_source(std::function<QPixmap(int)> draw) {
+    m_bitmap = QPixmap();
+    m_source = std::move(draw);
     update();
 }
 
@@ -28,6 +35,10 @@ void ImageControl::setRotationAngle(qreal degrees) {
 }
 
 void ImageControl::paintEvent(QPaintEvent*) {
+    if (m_source) {
+        m_bitmap = m_source(width());
+        m_source = nullptr;
+    }
     if (m_bitmap.isNull())
         return;
     QPainter p(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QGraphicsBlurEffect>
 #include <QPixmap>
 #include <QPoint>
@@ -35,6 +37,9 @@ public:
     explicit ImageControl(QWidget* parent = nullptr);
 
     void set_bitmap(const QPixmap& bitmap);
+    // A picture drawn by `draw` (given the control's width) when the control is first painted,
+    // so that a window made at start-up and seldom shown does not draw it at start-up.
+    void set_bitmap_source(std::function<QPixmap(int)> draw);
     void set_scale(qreal scale);
     qreal scale() const { return m_scale; }
     qreal RotationAngle() const { return m_angle; }
@@ -45,6 +50,7 @@ protected:
 
 private:
     QPixmap m_bitmap;
+    std::function<QPixmap(int)> m_source;
     qreal m_scale = 1.0;
     qreal m_angle = 0.0;
 };

@@ -164,7 +164,26 @@ void HtPanel::set_html_text(const QString& markup) {
 void HtPanel::show_markup(const QString& markup) {
     m_markup = markup;
     m_has_document = true;
-    setHtml(markup);
+    if (m_layout_held)
+        m_layout_due = true;
+    else
+        setHtml(markup);
+}
+
+void HtPanel::hold_layout() {
+    m_layout_held = true;
+}
+
+void HtPanel::release_layout() {
+    m_layout_held = false;
+    if (!m_layout_due)
+        return;
+    m_layout_due = false;
+    setHtml(m_markup);
+    if (isVisible() && !m_pending_anchor.isEmpty()) {
+        scrollToAnchor(m_pending_anchor);
+        m_pending_anchor.clear();
+    }
 }
 
 bool HtPanel::has_element(const QString& id) const {
@@ -190,7 +209,7 @@ bool HtPanel::set_element_text(const QString& id, const QString& text) {
 bool HtPanel::ScrollIntoTop(const QString& id) {
     if (id.isEmpty() || !has_element(id))
         return false;
-    if (isVisible())
+    if (isVisible() && !m_layout_held)
         scrollToAnchor(id);
     else
         m_pending_anchor = id;

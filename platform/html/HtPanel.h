@@ -49,6 +49,11 @@ public:
     bool has_element(const QString& id) const;
     // Replaces the text inside the element; false when no element has the id.
     bool set_element_text(const QString& id, const QString& text);
+    // While held, changes to the page (loading, set_html_text, set_element_text) are laid out
+    // once, when released, instead of once each: a page set up in several steps is parsed once.
+    void hold_layout();
+    void release_layout();
+
     // Scrolls the view so that the element stands at the top; false, and the view stays where
     // it is, when no element has the id.
     bool ScrollIntoTop(const QString& id);
@@ -67,6 +72,8 @@ private:
 
     QString m_markup;
     QString m_file_name;
+    bool m_layout_held = false;
+    bool m_layout_due = false;
     bool m_has_document = false;
     // An element to scroll to once the view is shown: a hidden view has no size to lay out in.
     QString m_pending_anchor;

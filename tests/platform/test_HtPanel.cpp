@@ -122,6 +122,28 @@ private slots:
         QCOMPARE(panel.verticalScrollBar()->value(), panel.verticalScrollBar()->maximum());
     }
 
+    void held_changes_are_laid_out_once_on_release() {
+        HtPanel panel;
+        panel.resize(400, 300);
+        int layouts = 0;
+        connect(panel.document(), &QTextDocument::contentsChanged, [&layouts] { ++layouts; });
+        panel.hold_layout();
+        panel.set_html_text(long_page());
+        QVERIFY(panel.ScrollIntoTop("Bottom"));
+        QVERIFY(panel.set_element_text("version", "v2"));
+        QVERIFY(panel.has_element("Middle"));
+        QCOMPARE(layouts, 0);
+        panel.release_layout();
+        const int laid_out = layouts;
+        QVERIFY(laid_out > 0);
+        QVERIFY(panel.toPlainText().contains("Middle v2"));
+        panel.release_layout(); // nothing new to lay out
+        QCOMPARE(layouts, laid_out);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTRY_COMPARE(panel.verticalScrollBar()->value(), panel.verticalScrollBar()->maximum());
+    }
+
     void page_links_scroll_inside_the_page() {
         HtPanel panel;
         panel.resize(400, 300);
