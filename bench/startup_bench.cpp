@@ -370,6 +370,12 @@ int run_driver(int argc, char** argv) {
                 qPrintable(cpu_model()), qPrintable(env.value("QT_QPA_PLATFORM")));
     const QString self = QCoreApplication::applicationFilePath();
     const double first = time_start(self, "program", env);
+    if (first < 0) {
+        // A box at start-up (no printer installed, most often) waits for an answer.
+        std::fprintf(stderr, "the program did not reach its idle main window; is a printer "
+                             "installed? (scripts/cups-test-queue.sh adds one)\n");
+        return 1;
+    }
     std::printf("first start (adds the register's indexes): %8.1f ms\n", first);
     QList<double> program, bare;
     for (int i = 0; i < runs; ++i) {
