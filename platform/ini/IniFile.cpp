@@ -232,28 +232,39 @@ Document parse(const QByteArray& content) {
 
 using SharedDocument = std::shared_ptr<const Document>;
 
-// A document is a function of the file's bytes alone, so the documents of the last few distinct
-// contents are kept and given again for identical bytes. Every call still reads the file; only
-// the parsing of bytes seen before is saved (a payee file of thousands of lines is read by
-// several calls in a row, as the program starts or changes account).
-SharedDocument parsed(const QByteArray& content) {
+// A document is a function of the file's bytes alone, so the document of a file's last content
+// is kept and given again when the next call reads identical bytes. Every call still reads the
+// file; only the parsing of bytes seen before is saved (a payee file of thousands of lines is
+// read by several calls in a row, as the program starts or changes account). One document a
+// file, for the last few files, so a file that keeps changing holds one parsed copy.
+SharedDocument parsed(const QString& path, const QByteArray& content) {
     if (content.isEmpty())
         return std::make_shared<const Document>();
+    struct Kept {
+        QString path;
+        QByteArray content;
+        SharedDocument doc;
+    };
     static std::mutex mutex;
-    static std::array<std::pair<QByteArray, SharedDocument>, 4> recent; // newest first
+    static std::array<Kept, 4> kept; // the file read last first
+    const auto keep_first = [](auto it) { std::rotate(kept.begin(), it, it + 1); };
     {
         const std::lock_guard<std::mutex> lock(mutex);
-        for (auto it = recent.begin(); it != recent.end(); ++it) {
-            if (it->second && it->first == content) {
-                std::rotate(recent.begin(), it, it + 1);
-                return recent.front().second;
-            }
+        const auto it = std::find_if(kept.begin(), kept.end(),
+                                     [&path](const Kept& k) { return k.doc && k.path == path; });
+        if (it != kept.end() && it->content == content) {
+            keep_first(it);
+            return kept.front().doc;
         }
     }
     auto doc = std::make_shared<const Document>(parse(content));
     const std::lock_guard<std::mutex> lock(mutex);
-    std::rotate(recent.begin(), recent.end() - 1, recent.end());
-    recent.front() = {content, doc};
+    auto slot = std::find_if(kept.begin(), kept.end(),
+                             [&path](const Kept& k) { return k.doc && k.path == path; });
+    if (slot == kept.end())
+        slot = kept.end() - 1;
+    keep_first(slot);
+    kept.front() = {path, content, doc};
     return doc;
 }
 
@@ -265,22 +276,22 @@ enum class Purpose { Read, Write };
 SharedDocument load(const QString& path, const std::optional<QByteArray>& pending,
                     Purpose purpose) {
     if (pending)
-        return parsed(*pending);
+        return parsed(path, *pending);
     QFile file(path);
     if (!file.exists())
-        return parsed({});
+        return parsed(path, {});
     if (!file.open(QIODevice::ReadOnly)) {
         if (purpose == Purpose::Write)
             throw IniFileError(path);
-        return parsed({});
+        return parsed(path, {});
     }
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (purpose == Purpose::Write)
             throw IniFileError(path);
-        return parsed({});
+        return parsed(path, {});
     }
-    return parsed(content);
+    return parsed(path, content);
 }
 
 // A copy to change for a write; the kept document stays as its bytes are.
