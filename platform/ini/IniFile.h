@@ -44,9 +44,10 @@ private:
 // Every call reads the file afresh and every write replaces the whole file at once (written to
 // a temporary file in the same folder, then renamed over it), so every call sees the file as it
 // is on disk and a crash or full disk leaves the old file whole. Only the parsing is shared:
-// bytes identical to those the file held at the call before are not parsed again. Inside a batch (begin_batch() to
-// commit()) the object's writes collect in memory and replace the file once, at the commit. A
-// file that does not exist reads as empty; the first write creates it, never its folder.
+// bytes identical to those the file held at the call before are not parsed again. Inside a
+// batch (begin_batch() to commit()) the object's writes collect in memory and replace the
+// file once, at the commit. A file that does not exist reads as empty; the first write creates
+// it, never its folder.
 class IniFile {
 public:
     explicit IniFile(QString path);
