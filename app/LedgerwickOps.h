@@ -272,6 +272,15 @@ bool payee_name_can_be_stored(const QString& name);
 QString payee_to_save_before_choice(const QString& shown_with, bool changed, bool values_edited,
                                     const QString& chosen);
 
+// The user begins to edit the name shown over the payee loaded: amount and memo edits made
+// so far (`amount` and `memo_text`) are that payee's, kept for the next save point; edits from now
+// on belong to the name typed. `memo_text` is the memo as shown.
+void payee_name_edit_begins(const QString& amount, const QString& memo_text);
+// Writes the values kept by payee_name_edit_begins() under their payee's name, once. Every
+// save point of the payee fields calls it first. Raises IniFileError when the file cannot be
+// written; the values stay kept then.
+void save_values_of_payee_left();
+
 void load_payee_list();
 void clear_payee_fields();
 void save_payee(const QString& name);

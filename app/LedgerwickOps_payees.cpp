@@ -117,6 +117,7 @@ namespace {
 void payee_fields_match_file() {
     state().payee_changed = false;
     state().payee_values_edited = false;
+    state().payee_name_edited = false;
 }
 
 } // namespace
@@ -133,6 +134,29 @@ void clear_payee_fields() {
     // Emptied by the program, the fields belong to no payee and hold nothing to save.
     state().current_payee.clear();
     payee_fields_match_file();
+}
+
+void payee_name_edit_begins(const QString& amount, const QString& memo_text) {
+    LedgerwickState& s = state();
+    if (s.payee_name_edited)
+        return;
+    s.payee_name_edited = true;
+    if (s.payee_values_edited && !is_blank_payee_name(s.current_payee))
+        s.values_of_payee_left = LedgerwickState::PayeeValues{
+            s.current_payee, normalize_amount(amount), lines_to_semicolons(memo_lines(memo_text))};
+    s.payee_values_edited = false;
+}
+
+void save_values_of_payee_left() {
+    std::optional<LedgerwickState::PayeeValues>& left = state().values_of_payee_left;
+    if (!left)
+        return;
+    IniFile ini(payee_file_path());
+    ini.begin_batch();
+    ini.write_string(left->name, "Amount", left->amount);
+    ini.write_string(left->name, "Memo", left->memo);
+    ini.commit();
+    left.reset();
 }
 
 void save_payee(const QString& name) {

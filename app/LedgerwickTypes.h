@@ -5,6 +5,7 @@
 #include <QString>
 #include <Qt>
 #include <array>
+#include <optional>
 
 // One check of the page being prepared. The custom values and names are used in row 1 only.
 struct batch_row {
@@ -76,8 +77,20 @@ struct LedgerwickState {
     // The payee's amount and memo, or the name they are shown with, differ from what the payee
     // file holds for that name (`current_payee`, which follows the name as the user types it).
     bool payee_changed = false;
-    // The user edited the amount or memo since the payee was loaded or saved.
+    // The user edited the amount or memo since the payee was loaded or saved, or since he
+    // began to edit the name shown.
     bool payee_values_edited = false;
+    // The user edited the name text since the payee was loaded or saved.
+    bool payee_name_edited = false;
+    // The amount and memo the user had edited for the payee loaded (`name`), kept when he then
+    // began to type another name: they are that payee's, and are written under its name at the
+    // next save point.
+    struct PayeeValues {
+        QString name;
+        QString amount;
+        QString memo; // as the payee file keeps it, lines ended by ";"
+    };
+    std::optional<PayeeValues> values_of_payee_left;
     bool settings_changed = false;
     bool custom_items_changed = false;
     // A duplicate custom variable name is reported once per print or batch run.

@@ -232,6 +232,8 @@ QStringList TMainForm::FormClose() {
     };
     if (s.account_changed && ui->AccountCombo->currentIndex() >= 0)
         attempt(s.account_changed, [this] { save_account(get_combo_text(ui->AccountCombo)); });
+    bool payee_left_changed = false;
+    attempt(payee_left_changed, [] { save_values_of_payee_left(); });
     if (s.payee_changed)
         attempt(s.payee_changed, [this] { save_payee(ui->PayeeCombo->currentText()); });
     if (s.settings_changed)
@@ -285,6 +287,7 @@ void TMainForm::clear_all_info() {
 }
 
 void TMainForm::save_changed_payee() {
+    save_values_of_payee_left();
     if (state().payee_changed)
         save_payee(ui->PayeeCombo->currentText());
 }
@@ -367,12 +370,15 @@ void TMainForm::AccountCheckNumEditChange() {
 void TMainForm::PayeeComboChange(int chosen) {
     LedgerwickState& s = state();
     if (chosen < 0) {
-        // The user edits the name: the amount and memo shown now belong to the name typed, and
-        // are written at the next save point, not at every keystroke.
+        // The user edits the name: what he had edited of the payee loaded stays that payee's;
+        // the amount and memo shown now belong to the name typed. Both are written at the next
+        // save point, not at every keystroke.
+        payee_name_edit_begins(ui->AmountEdit->text(), ui->PayeeMemoEdit->toPlainText());
         s.current_payee = ui->PayeeCombo->currentText();
         s.payee_changed = true;
         return;
     }
+    save_values_of_payee_left();
     const QString name = ui->PayeeCombo->itemText(chosen);
     const QString save_as =
         payee_to_save_before_choice(s.current_payee, s.payee_changed, s.payee_values_edited, name);

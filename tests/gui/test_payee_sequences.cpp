@@ -169,16 +169,76 @@ private slots:
         QCOMPARE(read_file("Payees.ini"), before);
     }
 
-    // The same with an amount edited before: the values shown are the typed name's, so they
-    // are saved under it before the payee is loaded again.
-    void typed_name_with_values_then_enter_keeps_the_values() {
+    // Values edited for the payee loaded stay that payee's when the user then types another
+    // name: they are saved under the loaded payee at the next save point, never over the
+    // stored values of a listed payee whose name is typed, while a new name typed takes the
+    // values shown along.
+    void values_edited_before_the_name_stay_the_loaded_payees_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QString>("shown_amount");
+        QTest::addColumn<QString>("new_payee_amount");
+        QTest::newRow("listed name, Enter") << "Smith"
+                                            << "enter"
+                                            << "10.00"
+                                            << "";
+        QTest::newRow("listed name, leave the box") << "smith"
+                                                    << "leave"
+                                                    << "10.00"
+                                                    << "";
+        QTest::newRow("listed name, pick it") << "Smith"
+                                              << "pick"
+                                              << "10.00"
+                                              << "";
+        QTest::newRow("the same name again") << "Jones"
+                                             << "enter"
+                                             << "12.00"
+                                             << "";
+        QTest::newRow("new name, switch tabs") << "Walker"
+                                               << "tab"
+                                               << "12"
+                                               << "12.00";
+        QTest::newRow("new name, close") << "Walker"
+                                         << "close"
+                                         << ""
+                                         << "12.00";
+    }
+    void values_edited_before_the_name_stay_the_loaded_payees() {
+        QFETCH(QString, typed);
+        QFETCH(QString, then);
+        QFETCH(QString, shown_amount);
+        QFETCH(QString, new_payee_amount);
         type_over(ui()->AmountEdit, "12");
+        type_over(payee_text(), typed);
+        if (then == "enter")
+            QTest::keyClick(payee_text(), Qt::Key_Return);
+        else if (then == "leave")
+            QTest::mouseClick(ui()->AmountEdit, Qt::LeftButton);
+        else if (then == "pick")
+            choose_payee("Smith");
+        else if (then == "tab")
+            click_tab(0);
+        else
+            stop_program();
+        QCOMPARE(stored("Jones", "Amount"), QString("12.00"));
+        QCOMPARE(stored("Jones", "Memo"), QString("Invoice 7;March;"));
+        QCOMPARE(stored("Smith", "Amount"), QString("10"));
+        QCOMPARE(stored("Smith", "Memo"), QString("Rent;"));
+        if (!new_payee_amount.isEmpty()) {
+            QCOMPARE(stored("Walker", "Amount"), new_payee_amount);
+            QCOMPARE(stored("Walker", "Memo"), QString("Invoice 7;March;"));
+        }
+        if (MainForm)
+            QCOMPARE(ui()->AmountEdit->text(), shown_amount);
+    }
+
+    // Typing the name writes nothing, even with values edited before.
+    void values_edited_before_the_name_wait_for_a_save_point() {
+        type_over(ui()->AmountEdit, "12");
+        const QString before = read_file("Payees.ini");
         type_over(payee_text(), "Smith");
-        QTest::keyClick(payee_text(), Qt::Key_Return);
-        QCOMPARE(stored("Smith", "Amount"), QString("12.00"));
-        QCOMPARE(stored("Smith", "Memo"), QString("Invoice 7;March;"));
-        QCOMPARE(ui()->AmountEdit->text(), QString("12.00"));
-        QCOMPARE(stored("Jones", "Amount"), QString("1234.5"));
+        type_on("x");
+        QCOMPARE(read_file("Payees.ini"), before);
     }
 
     // Emptying the fields is the program's, not the user's: the next choice writes nothing,
