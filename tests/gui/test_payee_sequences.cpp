@@ -2,6 +2,7 @@
 // open the dialogs, close), checked in Payees.ini: the amount and memo shown are only ever saved
 // under the name they are shown with, and only at a save point.
 #include "AddAccountUnit.h"
+#include "CustomVars.h"
 #include "EditPayee.h"
 #include "LedgerwickOps.h"
 #include "LedgerwickTypes.h"
@@ -10,6 +11,7 @@
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "ui_AddAccountUnit.h"
+#include "ui_CustomVars.h"
 #include "ui_EditPayee.h"
 #include "ui_MainUnit.h"
 
@@ -230,6 +232,25 @@ private slots:
         }
         if (MainForm)
             QCOMPARE(ui()->AmountEdit->text(), shown_amount);
+    }
+
+    // The custom-items dialog opened right after a listed name was typed shows that payee's
+    // items (leaving the box chose it), so its OK writes them back and nobody's are lost.
+    void custom_items_after_typing_a_listed_name_are_its_own() {
+        stop_program();
+        IniFile payees(data_folder() + "Payees.ini");
+        payees.write_string("Jones", "Custom1", "jones item");
+        payees.write_string("Smith", "Custom1", "smith item");
+        start_program();
+        type_over(payee_text(), "Smith");
+        QString shown;
+        with_dialog(VarForm, ui()->CustomButton, [&shown] {
+            shown = VarForm->value_edit(1)->text();
+            QTest::mouseClick(VarForm->ui->SaveCustomButton, Qt::LeftButton);
+        });
+        QCOMPARE(shown, QString("smith item"));
+        QCOMPARE(stored("Smith", "Custom1"), QString("smith item"));
+        QCOMPARE(stored("Jones", "Custom1"), QString("jones item"));
     }
 
     // Typing the name writes nothing, even with values edited before.
