@@ -122,6 +122,27 @@ QStringList register_names() {
     return names;
 }
 
+QString batch_template() {
+    QFile f(test_support::source_dir() + "/tests/fixtures/batch/Batch Test.fr3");
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Two accounts; the program last ran on Savings, so the register list starts on Savings'
+// checks. Main prints CSV batches into a PDF and records them in the register.
+void start_with_register_and_batch() {
+    make_data_folder(
+        {{"Ledgerwick.ini", "[Ledgerwick]\nLastPrinter=CheckPDF\nLastTab=3\nLastAccount=Savings\n"
+                            "[Main]\nName=Main Holder\nAccountCheckNumber=1000\nCSVFile=batch.csv\n"
+                            "BatchTemplate=Batch Test.fr3\nUseBatchDatabase=1\n"
+                            "[Savings]\nName=Savings Holder\nAccountCheckNumber=5000\n"},
+         {"Payees.ini", "[Ledgerwick]\n"},
+         {"batch.csv", "Acme Supply,12.50\n"},
+         {"Batch Test.fr3", batch_template()},
+         {"pdf", "<dir>"}});
+    add_register_row("5000", "Savings Payee", "Savings");
+    start_program();
+}
+
 } // namespace
 
 class TestWindowSequences : public QObject {
@@ -217,6 +238,45 @@ private slots:
         QCOMPARE(stored("Savings", "AccountCheckNumber"), QString("5001"));
         QCOMPARE(stored("Savings", "CSVFile"), QString("savings.csv"));
         QCOMPARE(stored("Main", "Name"), QString("Main Changed"));
+    }
+
+    // A check recorded while the register list is open on another account (here the batch of
+    // Main, the list on Savings' checks) is not one of the listed records: "Delete" and "Export"
+    // in the register window keep to what the list's filter selects.
+    void register_window_keeps_to_its_filter_after_a_print_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("delete shown records") << "delete";
+        QTest::newRow("export") << "export";
+    }
+    void register_window_keeps_to_its_filter_after_a_print() {
+        QFETCH(QString, action);
+        start_with_register_and_batch();
+        QCOMPARE(get_export_account(), QString("Savings"));
+        choose_account("Main");
+        report::DialogSeam::push_answer({true, {}, {}});
+        QTest::mouseClick(ui()->Button1, Qt::LeftButton);
+        QCOMPARE(register_names(), (QStringList{"Savings Payee", "Acme Supply"}));
+
+        click_tab(SettingsTab);
+        with_dialog(ExportForm3, ui()->DatabaseButton, [&action] {
+            BoxSeam::clear();
+            if (action == "delete") {
+                BoxSeam::push(mrYes);
+                QTest::mouseClick(ExportForm3->ui->DeleteButton, Qt::LeftButton);
+            } else {
+                FileDialogSeam::push("listed.csv");
+                QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+            }
+        });
+        if (action == "delete") {
+            QCOMPARE(BoxSeam::shown().size(), 1);
+            QCOMPARE(BoxSeam::shown()[0].title, QString("1 records"));
+            QCOMPARE(register_names(), QStringList{"Acme Supply"});
+        } else {
+            const QList<QStringList> records = test_support::read_csv(read_file("listed.csv"));
+            QCOMPARE(records.size(), 2);
+            QCOMPARE(records[1][0], QString("Savings Payee"));
+        }
     }
 
     // The register list offers "All" before the account names. An account of that name must
