@@ -240,6 +240,22 @@ private slots:
         QCOMPARE(stored("Main", "Name"), QString("Main Changed"));
     }
 
+    // The same refusal at a tab switch: the user is told, and the edit stays marked as changed,
+    // so the close after the cause is mended saves it (as a refused save at close does).
+    void failed_save_at_a_tab_switch_is_saved_at_close() {
+        make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
+        start_program();
+        type_over(ui()->NameEdit, "Main Changed");
+        SettingsFileBlocked blocked;
+        click_tab(BatchTab);
+        QCOMPARE(m_reports.size(), 1);
+        QVERIFY2(m_reports[0].contains("Unable to write to"), qPrintable(m_reports[0]));
+        blocked.unblock();
+        stop_program();
+        QEXPECT_FAIL("", "the refused save cleared the account's changed mark", Abort);
+        QCOMPARE(stored("Main", "Name"), QString("Main Changed"));
+    }
+
     // A check recorded while the register list is open on another account (here the batch of
     // Main, the list on Savings' checks) is not one of the listed records: "Delete" and "Export"
     // in the register window keep to what the list's filter selects.
