@@ -27,6 +27,13 @@ sqlite::Query& checks_query() {
     return DataModule1->SavedChecksQuery;
 }
 
+// Checks printed while the list is open join its query whatever the list's filter (so that the
+// list shows them); before the listed records are deleted or exported, the list's statement is
+// read afresh so that those records are the ones its filter selects.
+void reread_list_statement() {
+    checks_query().close();
+}
+
 // The register query takes a statement's text (which closes it) and its values.
 void give_statement(const RegisterStatement& statement) {
     sqlite::Query& query = checks_query();
@@ -350,6 +357,7 @@ void TExportForm3::CheckGridKeyUp(int Key) {
 }
 
 void TExportForm3::DeleteButtonClick() {
+    reread_list_statement();
     load_check_grid(0);
     const int n = m_grid->row_count() - 1;
     if (n < 1)
@@ -383,6 +391,7 @@ void TExportForm3::ExportButtonClick() {
     save_file_dialog("Data Files", "csv", "csv", proposed, true, file_name);
     if (file_name.isEmpty())
         return;
+    reread_list_statement();
     load_check_grid(0);
     export_grid_to_csv(*m_grid, file_name);
 }
