@@ -101,6 +101,10 @@ QString section_name_problem(const QString& name, const QString& kind) {
         return QString("\"Ledgerwick\" is the name the program keeps its own settings under. "
                        "Please choose another %1 name.")
             .arg(kind);
+    // The register window lists every account under "All".
+    if (kind == QLatin1String("account") && name == QLatin1String("All"))
+        return QString("\"All\" stands for every account in the register window. Please choose "
+                       "another account name.");
     if (name.contains('[') || name.contains(']') || name.contains('\n') || name.contains('\r')) {
         const bool vowel = !kind.isEmpty() && QString("aeiou").contains(kind[0].toLower());
         return QString("%1 %2 name cannot hold \"[\", \"]\" or a line break. Please choose "
@@ -276,7 +280,6 @@ void save_account(const QString& account) {
     // layout's values, not an account's.
     if (!s.activated_once)
         return;
-    s.account_changed = false;
     Ui::TMainForm* ui = MainForm->ui;
     const QString section = account_section(account);
     // One replacement of the file for the whole account, so a crash never leaves half of it.
@@ -301,6 +304,8 @@ void save_account(const QString& account) {
     ini.write_integer(section, "BatchChecksOnPage", ui->NumBatchChecksOnPage->value());
     ini.write_integer(section, "NumBlankChecksOnPage", ui->NumBlankChecksSpinBox->value());
     ini.commit();
+    // Only a save that reached the file: a refused one stays to be saved.
+    s.account_changed = false;
 }
 
 void set_date_format_radio(int kind) {

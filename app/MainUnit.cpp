@@ -77,6 +77,8 @@ void TMainForm::wire_handlers() {
     for (QSpinBox* spin : {ui->NumBlankChecksSpinBox, ui->NumBatchChecksOnPage})
         connect(spin, &QSpinBox::textChanged, this, tracking);
     connect(ui->DateEdit, &QDateTimeEdit::dateTimeChanged, this, tracking);
+    // The CSV file belongs to the account: a name typed is kept like one chosen with "...".
+    connect(ui->CSVFileEdit, &QLineEdit::textEdited, this, tracking);
     connect(ui->AsterickCheckBox, &QCheckBox::toggled, this, tracking);
 
     for (QComboBox* combo : {ui->MultiTemplateCombo, ui->SingleTemplateCombo,
@@ -256,12 +258,27 @@ void TMainForm::AccountComboChange() {
     if (s.loading)
         return;
     // The fields shown still belong to the account in use before the switch.
-    if (s.account_changed)
-        save_account(s.current_account);
+    if (s.account_changed) {
+        try {
+            save_account(s.current_account);
+        } catch (...) {
+            // Not saved, so no switch: the box shows again the account the fields belong to,
+            // whose edits stay to be saved, and no later save writes them under another.
+            show_account_in_box(s.current_account);
+            throw;
+        }
+    }
     load_account(get_current_account());
     s.current_account = get_current_account();
     show_template_name();
     s.settings_changed = true;
+}
+
+void TMainForm::show_account_in_box(const QString& account) {
+    LedgerwickState& s = state();
+    s.loading = true;
+    ui->AccountCombo->setCurrentIndex(find_combo_item(ui->AccountCombo, account));
+    s.loading = false;
 }
 
 void TMainForm::AccountCheckNumEditChangeTracking() {
@@ -322,6 +339,8 @@ void TMainForm::DeleteAccountButtonClick() {
     const int neighbour = neighbour_after_delete(deleted, count);
     if (neighbour >= 0)
         ui->AccountCombo->setCurrentIndex(neighbour);
+    else
+        s.account_changed = false; // the edits shown were the deleted account's
 
     QComboBox* exportList = ExportForm3->ui->ExportAccountsComboBox;
     if (const int entry = find_combo_item(exportList, name); entry >= 0)

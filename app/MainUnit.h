@@ -112,6 +112,8 @@ private:
     void wire_handlers();
     void wire_help_handlers();
     void setup_report_components();
+    // Shows `account` in the header box without running the account switch.
+    void show_account_in_box(const QString& account);
 
     WindowMenu* m_window_menu;
     bool m_about_item_added = false;

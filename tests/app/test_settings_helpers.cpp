@@ -26,6 +26,14 @@ private slots:
                                         << "payee"
                                         << "\"Ledgerwick\" is the name the program keeps its own "
                                            "settings under. Please choose another payee name.";
+        QTest::newRow("account All") << "All"
+                                     << "account"
+                                     << "\"All\" stands for every account in the register "
+                                        "window. Please choose another account name.";
+        QTest::newRow("payee All") << "All"
+                                   << "payee" << QString();
+        QTest::newRow("account all, lower case") << "all"
+                                                 << "account" << QString();
         QTest::newRow("fine") << "Smith"
                               << "payee" << QString();
     }

@@ -190,7 +190,6 @@ private slots:
             click_tab(AccountsTab);
         else
             stop_program();
-        QEXPECT_FAIL("", "a typed CSV file name is not marked as an account change", Abort);
         QCOMPARE(stored("Main", "CSVFile"), QString("typed.csv"));
         QCOMPARE(stored("Savings", "CSVFile"), QString("savings.csv"));
         if (then == "switch") {
@@ -214,7 +213,6 @@ private slots:
         stop_program();
         const QString file = read_file("Ledgerwick.ini");
         QVERIFY(!IniFile(settings_path()).section_exists("Solo"));
-        QEXPECT_FAIL("", "the tab switch saves the deleted account's fields as [Default]", Abort);
         QVERIFY2(!file.contains("Solo Renamed") && !file.contains("071923459"), qPrintable(file));
     }
 
@@ -226,14 +224,15 @@ private slots:
         start_program();
         type_over(ui()->NameEdit, "Main Changed");
         SettingsFileBlocked blocked;
-        choose_account("Savings");
+        choose_from_list(ui()->AccountCombo, ui()->AccountCombo->findText("Savings"));
+        // Refused: the window stays on the account whose fields it shows.
+        QCOMPARE(get_current_account(), QString("Main"));
         QCOMPARE(m_reports.size(), 1);
         QVERIFY2(m_reports[0].contains("Unable to write to"), qPrintable(m_reports[0]));
         blocked.unblock();
         // One more edit, on what the window shows, then the window is closed.
         type_over(ui()->BankCodeEdit, "70-2345/719");
         stop_program();
-        QEXPECT_FAIL("", "the failed switch leaves Main's fields under the name Savings", Abort);
         QCOMPARE(stored("Savings", "Name"), QString("Savings Holder"));
         QCOMPARE(stored("Savings", "AccountCheckNumber"), QString("5001"));
         QCOMPARE(stored("Savings", "CSVFile"), QString("savings.csv"));
@@ -252,7 +251,6 @@ private slots:
         QVERIFY2(m_reports[0].contains("Unable to write to"), qPrintable(m_reports[0]));
         blocked.unblock();
         stop_program();
-        QEXPECT_FAIL("", "the refused save cleared the account's changed mark", Abort);
         QCOMPARE(stored("Main", "Name"), QString("Main Changed"));
     }
 
@@ -316,7 +314,6 @@ private slots:
             BoxSeam::push(mrYes);
             QTest::mouseClick(ExportForm3->ui->DeleteButton, Qt::LeftButton);
         });
-        QEXPECT_FAIL("", "the account \"All\" is taken for every account", Abort);
         QCOMPARE(register_names(), QStringList{"Main Payee"});
     }
 };
