@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 #include <QtTest>
@@ -118,6 +119,24 @@ QList<PrintedPage> new_pages(const QStringList& before, int expected) {
         pages << PrintedPage{f, test_support::pdf_text(f).simplified()};
     }
     return pages;
+}
+
+namespace {
+
+int run_cups_tool(const QString& tool) {
+    return QProcess::execute(tool, {QStringLiteral("CheckPDF")});
+}
+
+} // namespace
+
+QueueRejectingJobs::QueueRejectingJobs() {
+    if (run_cups_tool(QStringLiteral("cupsreject")) != 0)
+        qWarning("cupsreject CheckPDF failed");
+}
+
+QueueRejectingJobs::~QueueRejectingJobs() {
+    if (run_cups_tool(QStringLiteral("cupsaccept")) != 0)
+        qWarning("cupsaccept CheckPDF failed");
 }
 
 } // namespace print_fixture

@@ -101,6 +101,21 @@ private slots:
         QCOMPARE(next_number(), QString("1000"));
     }
 
+    // A queue that refuses jobs: said at the first page, nothing recorded or numbered.
+    void queue_refusing_jobs_stops_the_run() {
+        start("Acme,1\nBolt,2\n", 1, {}, "UseBatchDatabase=1\n");
+        QList<PrintedPage> pages;
+        {
+            const print_fixture::QueueRejectingJobs refusing;
+            pages = run_batch(0);
+        }
+        QCOMPARE(pages.size(), 0);
+        QCOMPARE(box_titles(), QStringList{"Printing Failed"});
+        QCOMPARE(BoxSeam::shown()[0].text, QString("The printer CheckPDF is not accepting jobs"));
+        QVERIFY(program_fixture::register_rows().isEmpty());
+        QCOMPARE(next_number(), QString("1000"));
+    }
+
     // Pages printed before a bad date stay printed and recorded; the next number follows them.
     void bad_date_stops_after_printed_pages() {
         start("Acme,1\nBolt,2\nCable,3,3/15/2025x\nDelta,4\n", 2, {}, "UseBatchDatabase=1\n");

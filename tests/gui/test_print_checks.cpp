@@ -113,6 +113,31 @@ private slots:
         QVERIFY(register_rows().isEmpty());
     }
 
+    // A queue that refuses jobs prints nothing: the user is told, no number is used and the
+    // single check is not recorded.
+    void queue_refusing_jobs_data() {
+        QTest::addColumn<bool>("single");
+        QTest::newRow("single check") << true;
+        QTest::newRow("blank checks") << false;
+    }
+    void queue_refusing_jobs() {
+        QFETCH(bool, single);
+        start_with_data_folder();
+        type_single_check("Prairie Flour Mills", "12", "");
+        ui()->NumberOfPagesEdit->setText("2");
+        QList<PrintedPage> pages;
+        {
+            const QueueRejectingJobs refusing;
+            pages = print_and_read(single ? press_single : press_blank, 0);
+        }
+        QCOMPARE(pages.size(), 0);
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Printing Failed"));
+        QCOMPARE(BoxSeam::shown()[0].text, QString("The printer CheckPDF is not accepting jobs"));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1000"));
+        QVERIFY(register_rows().isEmpty());
+    }
+
     void page_count_that_is_no_number_prints_one_page() {
         start_with_data_folder();
         ui()->NumberOfPagesEdit->setText("abc");
