@@ -101,6 +101,7 @@ private slots:
         QTest::newRow("lone carriage returns end lines") << QByteArray("A,1\rB,2\r\nC,3") << 3;
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFName,Amount\nA,1\n") << 1;
         QTest::newRow("empty file") << QByteArray() << 0;
+        QTest::newRow("Windows code page") << QByteArray("Jos\xe9,1\n\xe9,\n") << 2;
     }
     void row_count() {
         QFETCH(QByteArray, bytes);
@@ -127,6 +128,15 @@ private slots:
             << QByteArray("A\r,1\r\nB,2") << QStringList{"A", "B"} << QList<int>{1, 2};
         QTest::newRow("empty lines keep their place")
             << QByteArray("\nA,1\n\n") << QStringList{"-", "A", "-"} << QList<int>{1, 2, 3};
+        // A file saved in the Windows code page reads as written, beside UTF-8 lines.
+        QTest::newRow("Windows code page names")
+            << QByteArray("Jos\xe9 Pe\xf1"
+                          "a,7\nM\xc3\xbc"
+                          "ller,2\n\x93"
+                          "Caf\xe9\x94,3\n")
+            << QStringList{QStringLiteral("José Peña"), QStringLiteral("Müller"),
+                           QStringLiteral("“Café”")}
+            << QList<int>{1, 2, 3};
     }
     void reading_lines() {
         QFETCH(QByteArray, bytes);
