@@ -26,7 +26,7 @@ void TMainForm::PrintSingleButtonClick() {
     if (!do_non_batch_print(single_check_print))
         return;
     if (ui->UseSingleDatabaseCheckBox->isChecked() && open_database())
-        append_register_rows(
+        record_printed_checks(
             {{ui->PayeeCombo->currentText(), normalize_amount(ui->AmountEdit->text()),
               format_date(register_date_kind, ui->DateEdit->date(), 0), number_to_record,
               ui->PayeeMemoEdit->toPlainText(), get_current_account()}});

@@ -7,6 +7,7 @@
 #include "ui_MainUnit.h"
 
 #include "report/DialogSeam.h"
+#include "sqlite/Sqlite.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -128,6 +129,14 @@ int run_cups_tool(const QString& tool) {
 }
 
 } // namespace
+
+void make_register_refuse_rows() {
+    sqlite::Connection connection;
+    connection.set_database(program_fixture::register_path());
+    connection.connect();
+    connection.execute("CREATE TRIGGER RefuseRows BEFORE INSERT ON Checks "
+                       "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+}
 
 QueueRejectingJobs::QueueRejectingJobs() {
     if (run_cups_tool(QStringLiteral("cupsreject")) != 0)

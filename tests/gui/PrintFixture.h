@@ -31,6 +31,9 @@ QStringList queue_files();
 // the time is up; with 0 expected, after a short wait for strays).
 QList<PrintedPage> new_pages(const QStringList& before, int expected);
 
+// Makes the register file refuse every new row, as a full or failing disk would.
+void make_register_refuse_rows();
+
 // While one lives, the CheckPDF queue refuses new jobs; it accepts them again afterwards,
 // whatever the test did.
 class QueueRejectingJobs {

@@ -207,6 +207,21 @@ private slots:
 
     // The register went missing after start-up: the check prints and is numbered, the user is
     // told, and nothing is appended anywhere.
+    // A register that refuses the row: the check is on paper, so its number is used, and the
+    // user is told which check the register lacks.
+    void register_refusing_the_printed_check() {
+        start_with_data_folder();
+        make_register_refuse_rows();
+        type_single_check("Prairie Flour Mills", "12", "");
+        QCOMPARE(print_and_read(press_single, 1).size(), 1);
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1001"));
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Cannot Save to Database"));
+        QVERIFY2(BoxSeam::shown()[0].text.contains("check 1000"),
+                 qPrintable(BoxSeam::shown()[0].text));
+        QVERIFY(register_rows().isEmpty());
+    }
+
     void register_missing_when_recording() {
         start_with_data_folder();
         QFile::remove(register_path());
