@@ -238,6 +238,29 @@ private slots:
         QCOMPARE(state().batch_rows[1].Customfieldname(3), QString("Custom3"));
     }
 
+    // An amount the program cannot read as written must stop the run, as a bad date does: a
+    // credit of -25.00 or an accounting (25.00) now prints a check for 25.00, and a typo such as
+    // 12..50 prints a check for 0.00, and each goes into the register so.
+    void amount_not_read_as_written_stops_the_run_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("minus sign") << "-25.00";
+        QTest::newRow("accounting brackets") << "(25.00)";
+        QTest::newRow("two points") << "12..50";
+    }
+    void amount_not_read_as_written_stops_the_run() {
+        QFETCH(QString, amount);
+        clear_batch_rows();
+        const CsvLine line{{"Refund", amount}, 5};
+        bool refused = false;
+        try {
+            read_csv_row(1, line, 1000, month_first_format, QLocale("en_US"), QDate(2026, 6, 1));
+        } catch (const CsvLineError&) {
+            refused = true;
+        }
+        QEXPECT_FAIL("", "amounts are reduced to digits and points before they are read", Abort);
+        QVERIFY2(refused, qPrintable("printed as " + state().batch_rows[1].payamount));
+    }
+
     void empty_date_is_today_and_bad_date_names_the_line() {
         clear_batch_rows();
         CsvLine line{{"Acme", "5"}, 3};
