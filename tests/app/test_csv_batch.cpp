@@ -154,6 +154,20 @@ private slots:
         QCOMPARE(numbers, lineNumbers);
     }
 
+    // Spreadsheets quote a cell that holds a line break and write the break as it is. The run
+    // must read such a line as one row: now the text after the break becomes a row of its own
+    // and is printed as a check to a payee named by half a memo, with no amount.
+    void quoted_line_break_stays_in_its_row() {
+        QTemporaryDir dir;
+        const QList<CsvLine> lines = read_all(
+            write_file(dir, "Name,Amount,Date,Memo\nAcme,12,,\"Line one\nLine two\"\nBolt,7\n"));
+        QStringList payees;
+        for (const CsvLine& line : lines)
+            payees << get_csv_field(csv_name_column, line.fields);
+        QEXPECT_FAIL("", "the run reads one line of the file at a time", Abort);
+        QCOMPARE(payees, (QStringList{"Acme", "Bolt"}));
+    }
+
     void unreadable_file_is_an_error() {
         QVERIFY_THROWS_EXCEPTION(LedgerwickError, CsvBatchFile("/nonexistent/batch.csv"));
     }
