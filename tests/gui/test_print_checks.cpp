@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "ui_MainUnit.h"
 
+#include "ini/IniFile.h"
 #include "report/DialogSeam.h"
 
 #include <QPrinterInfo>
@@ -220,6 +221,25 @@ private slots:
         QVERIFY2(BoxSeam::shown()[0].text.contains("check 1000"),
                  qPrintable(BoxSeam::shown()[0].text));
         QVERIFY(register_rows().isEmpty());
+    }
+
+    // The next number must be on disk once a check is on paper: a program that is ended
+    // without closing (a crash, a power cut, a killed session) otherwise starts again at the
+    // old number and prints the same check numbers a second time.
+    void next_number_on_disk_once_printed_data() {
+        QTest::addColumn<bool>("single");
+        QTest::newRow("single check") << true;
+        QTest::newRow("blank checks") << false;
+    }
+    void next_number_on_disk_once_printed() {
+        QFETCH(bool, single);
+        start_with_data_folder();
+        type_single_check("Prairie Flour Mills", "12", "");
+        QCOMPARE(print_and_read(single ? press_single : press_blank, 1).size(), 1);
+        const QString next = single ? "1001" : "1003";
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), next);
+        QEXPECT_FAIL("", "the account, next number included, is saved only when it is left", Abort);
+        QCOMPARE(IniFile(settings_path()).read_string("Main", "AccountCheckNumber"), next);
     }
 
     void register_missing_when_recording() {
