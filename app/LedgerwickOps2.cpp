@@ -190,3 +190,19 @@ void append_register_rows(const QList<RegisterRow>& rows) {
     transaction.commit();
     drop_list.dismiss();
 }
+
+bool record_printed_checks(const QList<RegisterRow>& rows) {
+    try {
+        append_register_rows(rows);
+        return true;
+    } catch (const sqlite::Error& e) {
+        QStringList numbers;
+        for (const RegisterRow& row : rows)
+            numbers << row.check_number;
+        show_app_message("Cannot Save to Database",
+                         "Printed but not saved in the register: check " + numbers.join(", ") +
+                             "\n" + e.message(),
+                         0);
+        return false;
+    }
+}

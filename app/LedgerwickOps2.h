@@ -53,3 +53,6 @@ struct RegisterRow {
 // Appends printed checks to the register, all of them or none. Needs open_database() to have
 // returned true.
 void append_register_rows(const QList<RegisterRow>& rows);
+// The same for checks that are on paper already: a register that refuses them is said with the
+// numbers left out of it, and the result is false.
+bool record_printed_checks(const QList<RegisterRow>& rows);

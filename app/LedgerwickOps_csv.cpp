@@ -6,6 +6,8 @@
 #include "MyFileOpsFMX.h"
 #include "ui_MainUnit.h"
 
+#include "text/TextDecoding.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -128,7 +130,7 @@ QStringList load_text_lines(const QString& path) {
     if (bytes.startsWith(kUtf8Bom))
         bytes.remove(0, kUtf8Bom.size());
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = QString::fromUtf8(bytes).split(lineEnd);
+    QStringList lines = text::decode_lenient(bytes).split(lineEnd);
     // A line end closes the last line; it does not open another.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
@@ -316,7 +318,9 @@ QString CsvBatchFile::read_raw_line() {
     if (bytes.endsWith('\n'))
         bytes.chop(1);
     bytes.replace("\r", "");
-    return QString::fromUtf8(bytes);
+    // Spreadsheets on many office machines still save CSV files in their ANSI code page: a
+    // name like "José" must reach the check as written, not as replacement marks.
+    return text::decode_lenient(bytes);
 }
 
 CsvLine CsvBatchFile::read_csv_line() {

@@ -87,13 +87,16 @@ QList<RegisterRow> page_register_rows(int checks_on_page) {
     return rows;
 }
 
-void record_in_register(const QList<RegisterRow>& rows) {
+// False when the register refused the rows: the run stops there, as every later page would be
+// printed without being recorded.
+bool record_in_register(const QList<RegisterRow>& rows) {
     if (rows.isEmpty() || !MainForm->ui->UseBatchDatabaseCheckBox->isChecked())
-        return;
+        return true;
     // The register is opened afresh each time; when it cannot be, it unticks the save boxes
     // itself, so the rest of the run is not recorded either.
     if (open_database())
-        append_register_rows(rows);
+        return record_printed_checks(rows);
+    return true;
 }
 
 // Writes the run's prepared pages as one PDF in the pdf folder of the data folder, named after
@@ -220,7 +223,8 @@ void TMainForm::run_batch() {
                 } else if (result == BatchPage::Handled) {
                     numbers.handled(*page);
                     ui->AccountCheckNumEdit->setText(QString::number(numbers.next_number()));
-                    record_in_register(page_register_rows(checks_on_page));
+                    if (!record_in_register(page_register_rows(checks_on_page)))
+                        return;
                 }
             }
             progress.show_rows(rows_done);

@@ -26,7 +26,7 @@ void TMainForm::PrintSingleButtonClick() {
     if (!do_non_batch_print(single_check_print))
         return;
     if (ui->UseSingleDatabaseCheckBox->isChecked() && open_database())
-        append_register_rows(
+        record_printed_checks(
             {{ui->PayeeCombo->currentText(), normalize_amount(ui->AmountEdit->text()),
               format_date(register_date_kind, ui->DateEdit->date(), 0), number_to_record,
               ui->PayeeMemoEdit->toPlainText(), get_current_account()}});
@@ -68,7 +68,6 @@ bool TMainForm::do_non_batch_print(int check_type) {
     const int pages = single ? 1 : get_page_count(*ui->NumberOfPagesEdit);
     frxReport1.load_from_file(template_path);
     DataModule1->make_template_variables();
-    bool all_printed = true;
     for (int page = 0; page < pages; ++page) {
         frxReport1.set_file_name("Check" + QString::number(starting_number));
         const QString page_first_number = ui->AccountCheckNumEdit->text();
@@ -82,10 +81,13 @@ bool TMainForm::do_non_batch_print(int check_type) {
                 increment_check_number(*ui->AccountCheckNumEdit);
             }
         }
-        // A page the engine cannot lay out is skipped; a blank page keeps the numbers it took.
+        // A page the engine cannot lay out prints nothing: the user is told why, its numbers are
+        // given back and the press stops, as every later page would fail the same way.
         if (!frxReport1.prepare(true)) {
-            all_printed = false;
-            continue;
+            if (!single)
+                ui->AccountCheckNumEdit->setText(page_first_number);
+            show_app_message("Cannot Prepare Page", frxReport1.error_text(), 0);
+            return false;
         }
         report::PrintOptions& options = frxReport1.print_options();
         if (ui->PrintDialogCheckBox->isChecked()) {
@@ -111,5 +113,5 @@ bool TMainForm::do_non_batch_print(int check_type) {
                 increment_check_number(*ui->AccountCheckNumEdit);
         }
     }
-    return all_printed;
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "report/DialogSeam.h"
 #include "report/Fonts.h"
 #include "report/PreparedPages.h"
+#include "report/PrintQueue.h"
 #include "report/ReportRenderer.h"
 #include "report/ReportTemplate.h"
 
@@ -370,6 +371,11 @@ PrintResult Report::print() {
         // The dialog may have changed the paper; the template decides it.
         printer.setFullPage(true);
         printer.setPageLayout(page_layout(first.source->pages[size_t(first.page)]));
+    }
+    if (!queue_accepts_jobs(printer.printerName())) {
+        d->error = QStringLiteral("The printer ") + printer.printerName() +
+                   QStringLiteral(" is not accepting jobs");
+        return PrintResult::Failed;
     }
     QPainter painter;
     if (!painter.begin(&printer)) {

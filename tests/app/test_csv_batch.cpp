@@ -101,6 +101,7 @@ private slots:
         QTest::newRow("lone carriage returns end lines") << QByteArray("A,1\rB,2\r\nC,3") << 3;
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFName,Amount\nA,1\n") << 1;
         QTest::newRow("empty file") << QByteArray() << 0;
+        QTest::newRow("Windows code page") << QByteArray("Jos\xe9,1\n\xe9,\n") << 2;
     }
     void row_count() {
         QFETCH(QByteArray, bytes);
@@ -127,6 +128,15 @@ private slots:
             << QByteArray("A\r,1\r\nB,2") << QStringList{"A", "B"} << QList<int>{1, 2};
         QTest::newRow("empty lines keep their place")
             << QByteArray("\nA,1\n\n") << QStringList{"-", "A", "-"} << QList<int>{1, 2, 3};
+        // A file saved in the Windows code page reads as written, beside UTF-8 lines.
+        QTest::newRow("Windows code page names")
+            << QByteArray("Jos\xe9 Pe\xf1"
+                          "a,7\nM\xc3\xbc"
+                          "ller,2\n\x93"
+                          "Caf\xe9\x94,3\n")
+            << QStringList{QStringLiteral("José Peña"), QStringLiteral("Müller"),
+                           QStringLiteral("“Café”")}
+            << QList<int>{1, 2, 3};
     }
     void reading_lines() {
         QFETCH(QByteArray, bytes);
@@ -142,6 +152,20 @@ private slots:
         }
         QCOMPARE(payees, firstFields);
         QCOMPARE(numbers, lineNumbers);
+    }
+
+    // Spreadsheets quote a cell that holds a line break and write the break as it is. The run
+    // must read such a line as one row: now the text after the break becomes a row of its own
+    // and is printed as a check to a payee named by half a memo, with no amount.
+    void quoted_line_break_stays_in_its_row() {
+        QTemporaryDir dir;
+        const QList<CsvLine> lines = read_all(
+            write_file(dir, "Name,Amount,Date,Memo\nAcme,12,,\"Line one\nLine two\"\nBolt,7\n"));
+        QStringList payees;
+        for (const CsvLine& line : lines)
+            payees << get_csv_field(csv_name_column, line.fields);
+        QEXPECT_FAIL("", "the run reads one line of the file at a time", Abort);
+        QCOMPARE(payees, (QStringList{"Acme", "Bolt"}));
     }
 
     void unreadable_file_is_an_error() {
@@ -226,6 +250,29 @@ private slots:
         QCOMPARE(state().batch_rows[1].Custom(8), QString("c8"));
         QCOMPARE(state().batch_rows[2].Custom(1), QString());
         QCOMPARE(state().batch_rows[1].Customfieldname(3), QString("Custom3"));
+    }
+
+    // An amount the program cannot read as written must stop the run, as a bad date does: a
+    // credit of -25.00 or an accounting (25.00) now prints a check for 25.00, and a typo such as
+    // 12..50 prints a check for 0.00, and each goes into the register so.
+    void amount_not_read_as_written_stops_the_run_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("minus sign") << "-25.00";
+        QTest::newRow("accounting brackets") << "(25.00)";
+        QTest::newRow("two points") << "12..50";
+    }
+    void amount_not_read_as_written_stops_the_run() {
+        QFETCH(QString, amount);
+        clear_batch_rows();
+        const CsvLine line{{"Refund", amount}, 5};
+        bool refused = false;
+        try {
+            read_csv_row(1, line, 1000, month_first_format, QLocale("en_US"), QDate(2026, 6, 1));
+        } catch (const CsvLineError&) {
+            refused = true;
+        }
+        QEXPECT_FAIL("", "amounts are reduced to digits and points before they are read", Abort);
+        QVERIFY2(refused, qPrintable("printed as " + state().batch_rows[1].payamount));
     }
 
     void empty_date_is_today_and_bad_date_names_the_line() {

@@ -7,10 +7,12 @@
 #include "ui_MainUnit.h"
 
 #include "report/DialogSeam.h"
+#include "sqlite/Sqlite.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 #include <QtTest>
@@ -118,6 +120,32 @@ QList<PrintedPage> new_pages(const QStringList& before, int expected) {
         pages << PrintedPage{f, test_support::pdf_text(f).simplified()};
     }
     return pages;
+}
+
+namespace {
+
+int run_cups_tool(const QString& tool) {
+    return QProcess::execute(tool, {QStringLiteral("CheckPDF")});
+}
+
+} // namespace
+
+void make_register_refuse_rows() {
+    sqlite::Connection connection;
+    connection.set_database(program_fixture::register_path());
+    connection.connect();
+    connection.execute("CREATE TRIGGER RefuseRows BEFORE INSERT ON Checks "
+                       "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+}
+
+QueueRejectingJobs::QueueRejectingJobs() {
+    if (run_cups_tool(QStringLiteral("cupsreject")) != 0)
+        qWarning("cupsreject CheckPDF failed");
+}
+
+QueueRejectingJobs::~QueueRejectingJobs() {
+    if (run_cups_tool(QStringLiteral("cupsaccept")) != 0)
+        qWarning("cupsaccept CheckPDF failed");
 }
 
 } // namespace print_fixture

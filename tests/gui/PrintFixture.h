@@ -31,6 +31,19 @@ QStringList queue_files();
 // the time is up; with 0 expected, after a short wait for strays).
 QList<PrintedPage> new_pages(const QStringList& before, int expected);
 
+// Makes the register file refuse every new row, as a full or failing disk would.
+void make_register_refuse_rows();
+
+// While one lives, the CheckPDF queue refuses new jobs; it accepts them again afterwards,
+// whatever the test did.
+class QueueRejectingJobs {
+public:
+    QueueRejectingJobs();
+    ~QueueRejectingJobs();
+    QueueRejectingJobs(const QueueRejectingJobs&) = delete;
+    QueueRejectingJobs& operator=(const QueueRejectingJobs&) = delete;
+};
+
 // Runs `press` and returns the pages it printed.
 template <typename Press> QList<PrintedPage> print_and_read(Press press, int expected) {
     const QStringList before = queue_files();

@@ -101,6 +101,35 @@ private slots:
         QCOMPARE(next_number(), QString("1000"));
     }
 
+    // A queue that refuses jobs: said at the first page, nothing recorded or numbered.
+    void queue_refusing_jobs_stops_the_run() {
+        start("Acme,1\nBolt,2\n", 1, {}, "UseBatchDatabase=1\n");
+        QList<PrintedPage> pages;
+        {
+            const print_fixture::QueueRejectingJobs refusing;
+            pages = run_batch(0);
+        }
+        QCOMPARE(pages.size(), 0);
+        QCOMPARE(box_titles(), QStringList{"Printing Failed"});
+        QCOMPARE(BoxSeam::shown()[0].text, QString("The printer CheckPDF is not accepting jobs"));
+        QVERIFY(program_fixture::register_rows().isEmpty());
+        QCOMPARE(next_number(), QString("1000"));
+    }
+
+    // A register that refuses the first page's rows stops the run there: the page is on paper
+    // and numbered, the user is told which checks the register lacks, and no page follows
+    // unrecorded.
+    void register_refusing_rows_stops_the_run() {
+        start("Acme,1\nBolt,2\nCable,3\n", 1, {}, "UseBatchDatabase=1\n");
+        print_fixture::make_register_refuse_rows();
+        QCOMPARE(run_batch(1).size(), 1);
+        QCOMPARE(box_titles(), QStringList{"Cannot Save to Database"});
+        QVERIFY2(BoxSeam::shown()[0].text.contains("check 1000"),
+                 qPrintable(BoxSeam::shown()[0].text));
+        QVERIFY(program_fixture::register_rows().isEmpty());
+        QCOMPARE(next_number(), QString("1001"));
+    }
+
     // Pages printed before a bad date stay printed and recorded; the next number follows them.
     void bad_date_stops_after_printed_pages() {
         start("Acme,1\nBolt,2\nCable,3,3/15/2025x\nDelta,4\n", 2, {}, "UseBatchDatabase=1\n");

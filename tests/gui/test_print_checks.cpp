@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "ui_MainUnit.h"
 
+#include "ini/IniFile.h"
 #include "report/DialogSeam.h"
 
 #include <QPrinterInfo>
@@ -113,6 +114,31 @@ private slots:
         QVERIFY(register_rows().isEmpty());
     }
 
+    // A queue that refuses jobs prints nothing: the user is told, no number is used and the
+    // single check is not recorded.
+    void queue_refusing_jobs_data() {
+        QTest::addColumn<bool>("single");
+        QTest::newRow("single check") << true;
+        QTest::newRow("blank checks") << false;
+    }
+    void queue_refusing_jobs() {
+        QFETCH(bool, single);
+        start_with_data_folder();
+        type_single_check("Prairie Flour Mills", "12", "");
+        ui()->NumberOfPagesEdit->setText("2");
+        QList<PrintedPage> pages;
+        {
+            const QueueRejectingJobs refusing;
+            pages = print_and_read(single ? press_single : press_blank, 0);
+        }
+        QCOMPARE(pages.size(), 0);
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Printing Failed"));
+        QCOMPARE(BoxSeam::shown()[0].text, QString("The printer CheckPDF is not accepting jobs"));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1000"));
+        QVERIFY(register_rows().isEmpty());
+    }
+
     void page_count_that_is_no_number_prints_one_page() {
         start_with_data_folder();
         ui()->NumberOfPagesEdit->setText("abc");
@@ -182,6 +208,40 @@ private slots:
 
     // The register went missing after start-up: the check prints and is numbered, the user is
     // told, and nothing is appended anywhere.
+    // A register that refuses the row: the check is on paper, so its number is used, and the
+    // user is told which check the register lacks.
+    void register_refusing_the_printed_check() {
+        start_with_data_folder();
+        make_register_refuse_rows();
+        type_single_check("Prairie Flour Mills", "12", "");
+        QCOMPARE(print_and_read(press_single, 1).size(), 1);
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1001"));
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Cannot Save to Database"));
+        QVERIFY2(BoxSeam::shown()[0].text.contains("check 1000"),
+                 qPrintable(BoxSeam::shown()[0].text));
+        QVERIFY(register_rows().isEmpty());
+    }
+
+    // The next number must be on disk once a check is on paper: a program that is ended
+    // without closing (a crash, a power cut, a killed session) otherwise starts again at the
+    // old number and prints the same check numbers a second time.
+    void next_number_on_disk_once_printed_data() {
+        QTest::addColumn<bool>("single");
+        QTest::newRow("single check") << true;
+        QTest::newRow("blank checks") << false;
+    }
+    void next_number_on_disk_once_printed() {
+        QFETCH(bool, single);
+        start_with_data_folder();
+        type_single_check("Prairie Flour Mills", "12", "");
+        QCOMPARE(print_and_read(single ? press_single : press_blank, 1).size(), 1);
+        const QString next = single ? "1001" : "1003";
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), next);
+        QEXPECT_FAIL("", "the account, next number included, is saved only when it is left", Abort);
+        QCOMPARE(IniFile(settings_path()).read_string("Main", "AccountCheckNumber"), next);
+    }
+
     void register_missing_when_recording() {
         start_with_data_folder();
         QFile::remove(register_path());

@@ -153,24 +153,44 @@ private slots:
         QVERIFY(register_rows().isEmpty());
     }
 
-    // A template the engine cannot lay out: nothing printed, numbered or recorded.
+    // A template the engine cannot lay out: the user is told, and nothing is printed, numbered
+    // or recorded.
     void single_check_not_laid_out() {
         start_with_data_folder({{"Single Check.fr3", "this is no template"}});
         choose_printer_entry();
+        ui()->UseSingleDatabaseCheckBox->setChecked(true);
         type_single_check("Prairie Flour Mills", "12", "");
         ui()->PrintSingleButton->click();
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Cannot Prepare Page"));
+        QVERIFY(!BoxSeam::shown()[0].text.isEmpty());
         QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1000"));
         QVERIFY(register_rows().isEmpty());
         QVERIFY(report::DialogSeam::shown().isEmpty());
     }
 
-    // Blank pages that cannot be laid out keep the numbers they took.
-    void blank_pages_not_laid_out_keep_their_numbers() {
-        start_with_data_folder({{"Three Blank Checks.fr3", "this is no template"}});
+    // Blank pages that cannot be laid out: said once, the press stops and no number is used.
+    void blank_pages_not_laid_out_use_no_numbers_data() {
+        QTest::addColumn<QByteArray>("template_bytes");
+        QTest::newRow("no template at all") << QByteArray("this is no template");
+        QTest::newRow("cut short") << QByteArray();
+    }
+    void blank_pages_not_laid_out_use_no_numbers() {
+        QFETCH(QByteArray, template_bytes);
+        start_with_data_folder();
+        const QString path = data_folder() + "Three Blank Checks.fr3";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray whole = file.readAll();
+        file.resize(0);
+        file.write(template_bytes.isEmpty() ? whole.left(whole.size() / 3) : template_bytes);
+        file.close();
         choose_printer_entry();
         ui()->NumberOfPagesEdit->setText("2");
         ui()->PrintButton->click();
-        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1006"));
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Cannot Prepare Page"));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1000"));
     }
 };
 
