@@ -112,6 +112,8 @@ private:
     void wire_handlers();
     void wire_help_handlers();
     void setup_report_components();
+    // Saves the account once a press or run has used check numbers.
+    void keep_next_number();
     // Shows `account` in the header box without running the account switch.
     void show_account_in_box(const QString& account);
 

@@ -147,6 +147,7 @@ void TMainForm::RunBatchButtonClick() {
     }
     s.pdf_mode = false;
     run_batch();
+    keep_next_number();
 }
 
 void TMainForm::Button1Click() {
@@ -156,6 +157,7 @@ void TMainForm::Button1Click() {
     s.pdf_mode = true;
     const auto done = qScopeGuard([&s] { s.pdf_mode = false; });
     run_batch();
+    keep_next_number();
 }
 
 void TMainForm::run_batch() {

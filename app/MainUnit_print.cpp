@@ -23,7 +23,9 @@ void TMainForm::PrintSingleButtonClick() {
     s.skip_units_digit = false;
     s.skip_thousands_digit = false;
     clear_batch_rows();
-    if (!do_non_batch_print(single_check_print))
+    const bool printed = do_non_batch_print(single_check_print);
+    keep_next_number();
+    if (!printed)
         return;
     if (ui->UseSingleDatabaseCheckBox->isChecked() && open_database())
         record_printed_checks(
@@ -32,11 +34,19 @@ void TMainForm::PrintSingleButtonClick() {
               ui->PayeeMemoEdit->toPlainText(), get_current_account()}});
 }
 
+void TMainForm::keep_next_number() {
+    // Checks on paper have used their numbers: the next one goes to disk now, or a program
+    // ended without closing (a crash, a power cut) would print the same numbers again.
+    if (state().account_changed)
+        save_account(get_current_account());
+}
+
 void TMainForm::PrintButtonClick() {
     state().show_print_dialog_once = true;
     clear_batch_rows();
     ui->NumberOfPagesEdit->setText(QString::number(to_int_or_zero(ui->NumberOfPagesEdit->text())));
     do_non_batch_print(blank_checks_print);
+    keep_next_number();
 }
 
 bool TMainForm::do_non_batch_print(int check_type) {

@@ -8,10 +8,12 @@
 #include "TestSupport.h"
 #include "ui_MainUnit.h"
 
+#include "ini/IniFile.h"
 #include "report/DialogSeam.h"
 
 #include <QFile>
 #include <QLocale>
+
 #include <QtTest>
 
 using namespace batch_fixture;
@@ -68,6 +70,10 @@ private slots:
                  (QStringList{"Name=Bolt", "Amount=7.00", "CheckDate=2025-03-16",
                               "CheckNumber=1001", "Memo=Inv 2", "Account=Main"}));
         QCOMPARE(next_number(), QString("1003"));
+        // On disk at once, not only when the account is left or the program closes.
+        QCOMPARE(
+            IniFile(program_fixture::settings_path()).read_string("Main", "AccountCheckNumber"),
+            QString("1003"));
     }
 
     void print_dialog_once_a_run() {
@@ -140,6 +146,9 @@ private slots:
                  QString("Line 3: \"3/15/2025x\" is not a date (month/day/year)."));
         QCOMPARE(recorded_numbers(), (QStringList{"CheckNumber=1000", "CheckNumber=1001"}));
         QCOMPARE(next_number(), QString("1002"));
+        QCOMPARE(
+            IniFile(program_fixture::settings_path()).read_string("Main", "AccountCheckNumber"),
+            QString("1002"));
     }
 
     void cancel_keeps_the_printed_pages() {

@@ -238,7 +238,6 @@ private slots:
         QCOMPARE(print_and_read(single ? press_single : press_blank, 1).size(), 1);
         const QString next = single ? "1001" : "1003";
         QCOMPARE(ui()->AccountCheckNumEdit->text(), next);
-        QEXPECT_FAIL("", "the account, next number included, is saved only when it is left", Abort);
         QCOMPARE(IniFile(settings_path()).read_string("Main", "AccountCheckNumber"), next);
     }
 
