@@ -391,8 +391,13 @@ bool page_has_data();
 // a first line that contains both "Amount" and "Name" (exact case, anywhere in it) and less
 // every line that is empty once its commas are removed. Lines end at CR, LF or both.
 int count_csv_data_lines(const QStringList& lines);
-// The lines of a text file (UTF-8, a byte-order mark skipped); none when it cannot be read.
+// The rows of a CSV file: its lines (UTF-8, bytes that are no UTF-8 as Windows-1252, a
+// byte-order mark skipped), a line break inside a quoted cell kept within its row (see
+// csv_row_goes_on); none when the file cannot be read.
 QStringList load_text_lines(const QString& path);
+// Whether a row's text so far ends inside a quoted cell: a spreadsheet writes a line break in
+// a cell as it is, within the cell's quotes, so the row goes on on the next line of the file.
+bool csv_row_goes_on(const QString& text);
 // Shows the data lines of the file (a bare name is looked up in the data folder) in
 // NumRowsLabel as "<count> rows"; empties the label when there is no such file. Returns the
 // count, or -1 without a file.
@@ -423,7 +428,11 @@ private:
 CsvLineError csv_date_error(int line_number, const QString& text, const QLocale& locale);
 CsvLineError csv_amount_error(int line_number, const QString& text);
 
-// One line as read_csv_line gives it: its fields and its line number in the file (from 1).
+// A quoted cell still open at the end of the file.
+CsvLineError csv_unclosed_quote_error(int line_number);
+
+// One row as read_csv_line gives it: its fields and the number of the file's line it starts
+// on (from 1).
 struct CsvLine {
     QStringList fields;
     int line_number = 0;
@@ -439,8 +448,10 @@ public:
     CsvBatchFile& operator=(const CsvBatchFile&) = delete;
 
     bool at_end() const;
-    // The next line's fields (none at the end of the file). A header line is skipped and the
-    // line after it is taken in its place, even when it is a header too.
+    // The next row's fields (none at the end of the file). A header line is skipped and the
+    // row after it is taken in its place, even when it is a header too. A row whose quoted cell
+    // holds line breaks spans several lines of the file; a quoted cell that the file ends in
+    // throws csv_unclosed_quote_error.
     CsvLine read_csv_line();
 
 private:

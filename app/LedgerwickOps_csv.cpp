@@ -45,6 +45,32 @@ const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
 } // namespace
 
+bool csv_row_goes_on(const QString& text) {
+    // The same reading as split_csv_line: a quote opens a quoted cell only at the cell's start,
+    // and a doubled quote inside one is part of its text.
+    bool cell_start = true;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == kQuote) {
+                if (i + 1 < text.size() && text[i + 1] == kQuote)
+                    ++i;
+                else
+                    quoted = false;
+            }
+            continue;
+        }
+        if (c == kComma) {
+            cell_start = true;
+            continue;
+        }
+        quoted = c == kQuote && cell_start;
+        cell_start = false;
+    }
+    return quoted;
+}
+
 QStringList split_csv_line(const QString& line) {
     QStringList fields;
     qsizetype pos = 0;
@@ -134,7 +160,16 @@ QStringList load_text_lines(const QString& path) {
     // A line end closes the last line; it does not open another.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    return lines;
+    QStringList rows;
+    bool goes_on = false;
+    for (const QString& line : lines) {
+        if (goes_on)
+            rows.last() += QLatin1Char('\n') + line;
+        else
+            rows << line;
+        goes_on = csv_row_goes_on(rows.last());
+    }
+    return rows;
 }
 
 int count_csv_rows(const QString& file_name) {
@@ -278,6 +313,13 @@ CsvLineError csv_date_error(int line_number, const QString& text, const QLocale&
                             .arg(text, date_order_hint(locale)));
 }
 
+CsvLineError csv_unclosed_quote_error(int line_number) {
+    return CsvLineError(QStringLiteral("Invalid CSV File"),
+                        QStringLiteral("Line %1: a quoted cell is not closed before the end of "
+                                       "the file.")
+                            .arg(line_number));
+}
+
 CsvLineError csv_amount_error(int line_number, const QString& text) {
     return CsvLineError(QStringLiteral("Amount Too Large"),
                         QStringLiteral("Line %1: \"%2\"").arg(line_number).arg(text));
@@ -288,7 +330,8 @@ CsvLineError csv_amount_error(int line_number, const QString& text) {
 
 struct CsvBatchFile::Private {
     QFile file;
-    int line_number = 0;
+    int line_number = 0; // of the last line read
+    int row_line = 0;    // of the first line of the last row read
 };
 
 CsvBatchFile::CsvBatchFile(const QString& path) : d(std::make_unique<Private>()) {
@@ -308,28 +351,39 @@ bool CsvBatchFile::at_end() const {
 }
 
 QString CsvBatchFile::read_raw_line() {
+    const auto read_line = [this] {
+        QByteArray bytes = d->file.readLine();
+        if (bytes.isEmpty() && d->file.error() != QFileDevice::NoError)
+            throw LedgerwickError(QStringLiteral("Cannot read %1: %2")
+                                      .arg(d->file.fileName(), d->file.errorString()));
+        ++d->line_number;
+        if (bytes.endsWith('\n'))
+            bytes.chop(1);
+        bytes.replace("\r", "");
+        // Spreadsheets on many office machines still save CSV files in their ANSI code page: a
+        // name like "José" must reach the check as written, not as replacement marks.
+        return text::decode_lenient(bytes);
+    };
     if (d->file.atEnd())
         return QString();
-    QByteArray bytes = d->file.readLine();
-    if (bytes.isEmpty() && d->file.error() != QFileDevice::NoError)
-        throw LedgerwickError(
-            QStringLiteral("Cannot read %1: %2").arg(d->file.fileName(), d->file.errorString()));
-    ++d->line_number;
-    if (bytes.endsWith('\n'))
-        bytes.chop(1);
-    bytes.replace("\r", "");
-    // Spreadsheets on many office machines still save CSV files in their ANSI code page: a
-    // name like "José" must reach the check as written, not as replacement marks.
-    return text::decode_lenient(bytes);
+    QString row = read_line();
+    d->row_line = d->line_number;
+    while (csv_row_goes_on(row)) {
+        // Without its closing quote the rest of the file would become one cell of one check.
+        if (d->file.atEnd())
+            throw csv_unclosed_quote_error(d->row_line);
+        row += QLatin1Char('\n') + read_line();
+    }
+    return row;
 }
 
 CsvLine CsvBatchFile::read_csv_line() {
     CsvLine line;
     line.fields = split_csv_line(read_raw_line());
-    line.line_number = d->line_number;
+    line.line_number = d->row_line;
     if (is_csv_header(line.fields)) {
         line.fields = split_csv_line(read_raw_line());
-        line.line_number = d->line_number;
+        line.line_number = d->row_line;
     }
     return line;
 }

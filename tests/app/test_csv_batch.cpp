@@ -102,6 +102,8 @@ private slots:
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFName,Amount\nA,1\n") << 1;
         QTest::newRow("empty file") << QByteArray() << 0;
         QTest::newRow("Windows code page") << QByteArray("Jos\xe9,1\n\xe9,\n") << 2;
+        QTest::newRow("line break in a quoted cell")
+            << QByteArray("Name,Amount,Date,Memo\nA,1,,\"one\ntwo\"\nB,2\n") << 2;
     }
     void row_count() {
         QFETCH(QByteArray, bytes);
@@ -154,18 +156,35 @@ private slots:
         QCOMPARE(numbers, lineNumbers);
     }
 
-    // Spreadsheets quote a cell that holds a line break and write the break as it is. The run
-    // must read such a line as one row: now the text after the break becomes a row of its own
-    // and is printed as a check to a payee named by half a memo, with no amount.
+    // Spreadsheets quote a cell that holds a line break and write the break as it is: such a
+    // row spans lines of the file, and its line number is that of its first line.
     void quoted_line_break_stays_in_its_row() {
         QTemporaryDir dir;
-        const QList<CsvLine> lines = read_all(
-            write_file(dir, "Name,Amount,Date,Memo\nAcme,12,,\"Line one\nLine two\"\nBolt,7\n"));
-        QStringList payees;
-        for (const CsvLine& line : lines)
-            payees << get_csv_field(csv_name_column, line.fields);
-        QEXPECT_FAIL("", "the run reads one line of the file at a time", Abort);
-        QCOMPARE(payees, (QStringList{"Acme", "Bolt"}));
+        const QList<CsvLine> lines = read_all(write_file(
+            dir, "Name,Amount,Date,Memo\r\nAcme,12,,\"Line one\r\nLine \"\"two\"\"\r\n\"\r\n"
+                 "Bolt,7\r\n"));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(get_csv_field(csv_name_column, lines[0].fields), QString("Acme"));
+        QCOMPARE(get_csv_field(csv_memo_column, lines[0].fields),
+                 QString("Line one\nLine \"two\"\n"));
+        QCOMPARE(lines[0].line_number, 2);
+        QCOMPARE(get_csv_field(csv_name_column, lines[1].fields), QString("Bolt"));
+        QCOMPARE(lines[1].line_number, 5);
+    }
+
+    // A quoted cell the file ends in would make the rest of the file one cell of one check.
+    void unclosed_quote_stops_the_run() {
+        QTemporaryDir dir;
+        CsvBatchFile file(write_file(dir, "Acme,12\nBolt,7,,\"memo\nCable,3\n"));
+        QCOMPARE(file.read_csv_line().fields.value(0), QString("Acme"));
+        try {
+            file.read_csv_line();
+            QFAIL("no error for the unclosed quote");
+        } catch (const CsvLineError& e) {
+            QCOMPARE(e.title(), QString("Invalid CSV File"));
+            QCOMPARE(e.message(),
+                     QString("Line 2: a quoted cell is not closed before the end of the file."));
+        }
     }
 
     void unreadable_file_is_an_error() {
