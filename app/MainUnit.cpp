@@ -214,9 +214,21 @@ void TMainForm::main_window_proc(int command) {
 void TMainForm::TabControl1Change() {
     LedgerwickState& s = state();
     if (s.account_changed)
-        save_account(get_current_account());
-    save_changed_payee();
+        saving([this] { save_account(get_current_account()); });
+    saving([this] { save_changed_payee(); });
     show_template_name();
+}
+
+bool TMainForm::saving(const std::function<void()>& save) {
+    // A refused save is said here, in the handler: it leaves its changes marked, so the next
+    // save point (or close) tries again.
+    try {
+        save();
+        return true;
+    } catch (const IniFileError& e) {
+        show_app_message("Unable to Save", QString::fromUtf8(e.what()), 0);
+        return false;
+    }
 }
 
 QStringList TMainForm::FormClose() {
@@ -258,15 +270,11 @@ void TMainForm::AccountComboChange() {
     if (s.loading)
         return;
     // The fields shown still belong to the account in use before the switch.
-    if (s.account_changed) {
-        try {
-            save_account(s.current_account);
-        } catch (...) {
-            // Not saved, so no switch: the box shows again the account the fields belong to,
-            // whose edits stay to be saved, and no later save writes them under another.
-            show_account_in_box(s.current_account);
-            throw;
-        }
+    if (s.account_changed && !saving([&s] { save_account(s.current_account); })) {
+        // Not saved, so no switch: the box shows again the account the fields belong to, whose
+        // edits stay to be saved, and no later save writes them under another.
+        show_account_in_box(s.current_account);
+        return;
     }
     load_account(get_current_account());
     s.current_account = get_current_account();

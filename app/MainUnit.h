@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include "report/PdfExport.h"
 #include "report/Report.h"
 
@@ -112,6 +114,8 @@ private:
     void wire_handlers();
     void wire_help_handlers();
     void setup_report_components();
+    // Runs a save; a refused one shows "Unable to Save" with the reason and gives false.
+    bool saving(const std::function<void()>& save);
     // Saves the account once a press or run has used check numbers.
     void keep_next_number();
     // Shows `account` in the header box without running the account switch.

@@ -38,7 +38,7 @@ void TMainForm::keep_next_number() {
     // Checks on paper have used their numbers: the next one goes to disk now, or a program
     // ended without closing (a crash, a power cut) would print the same numbers again.
     if (state().account_changed)
-        save_account(get_current_account());
+        saving([] { save_account(get_current_account()); });
 }
 
 void TMainForm::PrintButtonClick() {

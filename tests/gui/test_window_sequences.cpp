@@ -227,8 +227,11 @@ private slots:
         choose_from_list(ui()->AccountCombo, ui()->AccountCombo->findText("Savings"));
         // Refused: the window stays on the account whose fields it shows.
         QCOMPARE(get_current_account(), QString("Main"));
-        QCOMPARE(m_reports.size(), 1);
-        QVERIFY2(m_reports[0].contains("Unable to write to"), qPrintable(m_reports[0]));
+        QVERIFY(m_reports.isEmpty());
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Unable to Save"));
+        QVERIFY2(BoxSeam::shown()[0].text.contains("Unable to write to"),
+                 qPrintable(BoxSeam::shown()[0].text));
         blocked.unblock();
         // One more edit, on what the window shows, then the window is closed.
         type_over(ui()->BankCodeEdit, "70-2345/719");
@@ -247,8 +250,11 @@ private slots:
         type_over(ui()->NameEdit, "Main Changed");
         SettingsFileBlocked blocked;
         click_tab(BatchTab);
-        QCOMPARE(m_reports.size(), 1);
-        QVERIFY2(m_reports[0].contains("Unable to write to"), qPrintable(m_reports[0]));
+        QVERIFY(m_reports.isEmpty());
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Unable to Save"));
+        QVERIFY2(BoxSeam::shown()[0].text.contains("Unable to write to"),
+                 qPrintable(BoxSeam::shown()[0].text));
         blocked.unblock();
         stop_program();
         QCOMPARE(stored("Main", "Name"), QString("Main Changed"));
