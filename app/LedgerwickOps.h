@@ -455,7 +455,8 @@ public:
     CsvLine read_csv_line();
 
 private:
-    QString read_raw_line();
+    // The fields of the next row, which spans lines while a quoted cell holds line breaks.
+    QStringList read_row();
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -22,8 +22,9 @@ constexpr QChar kQuote = QLatin1Char('"');
 constexpr QChar kComma = QLatin1Char(',');
 
 // A quoted field from `pos` (on its opening quote) to its closing quote, which is not part of a
-// doubled one; `pos` ends after the closing quote, or at the end of a line without one.
-QString quoted_field(const QString& line, qsizetype& pos) {
+// doubled one; `pos` ends after the closing quote, or at the end of a line without one, and
+// `closed` tells which.
+QString quoted_field(const QString& line, qsizetype& pos, bool& closed) {
     QString field;
     ++pos;
     while (pos < line.size()) {
@@ -34,49 +35,26 @@ QString quoted_field(const QString& line, qsizetype& pos) {
                 continue;
             }
             ++pos;
+            closed = true;
             return field;
         }
         field += line[pos++];
     }
+    closed = false;
     return field;
 }
 
-const QByteArray kUtf8Bom("\xEF\xBB\xBF");
-
-} // namespace
-
-bool csv_row_goes_on(const QString& text) {
-    // The same reading as split_csv_line: a quote opens a quoted cell only at the cell's start,
-    // and a doubled quote inside one is part of its text.
-    bool cell_start = true;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == kQuote) {
-                if (i + 1 < text.size() && text[i + 1] == kQuote)
-                    ++i;
-                else
-                    quoted = false;
-            }
-            continue;
-        }
-        if (c == kComma) {
-            cell_start = true;
-            continue;
-        }
-        quoted = c == kQuote && cell_start;
-        cell_start = false;
-    }
-    return quoted;
-}
-
-QStringList split_csv_line(const QString& line) {
+// The fields of a line; `ends_in_quotes` tells whether its last field is a quoted one that the
+// line ends in (a spreadsheet writes a line break inside a cell as it is, within its quotes).
+QStringList split_fields(const QString& line, bool& ends_in_quotes) {
     QStringList fields;
+    ends_in_quotes = false;
     qsizetype pos = 0;
     while (pos < line.size()) {
         if (line[pos] == kQuote) {
-            fields << quoted_field(line, pos);
+            bool closed = true;
+            fields << quoted_field(line, pos, closed);
+            ends_in_quotes = !closed;
         } else {
             const qsizetype start = pos;
             while (pos < line.size() && line[pos] != kComma)
@@ -90,6 +68,21 @@ QStringList split_csv_line(const QString& line) {
         }
     }
     return fields;
+}
+
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+} // namespace
+
+bool csv_row_goes_on(const QString& text) {
+    bool ends_in_quotes = false;
+    split_fields(text, ends_in_quotes);
+    return ends_in_quotes;
+}
+
+QStringList split_csv_line(const QString& line) {
+    bool ends_in_quotes = false;
+    return split_fields(line, ends_in_quotes);
 }
 
 bool is_csv_header(const QStringList& fields) {
@@ -350,7 +343,7 @@ bool CsvBatchFile::at_end() const {
     return d->file.atEnd();
 }
 
-QString CsvBatchFile::read_raw_line() {
+QStringList CsvBatchFile::read_row() {
     const auto read_line = [this] {
         QByteArray bytes = d->file.readLine();
         if (bytes.isEmpty() && d->file.error() != QFileDevice::NoError)
@@ -365,24 +358,27 @@ QString CsvBatchFile::read_raw_line() {
         return text::decode_lenient(bytes);
     };
     if (d->file.atEnd())
-        return QString();
+        return {};
     QString row = read_line();
     d->row_line = d->line_number;
-    while (csv_row_goes_on(row)) {
+    bool goes_on = false;
+    QStringList fields = split_fields(row, goes_on);
+    while (goes_on) {
         // Without its closing quote the rest of the file would become one cell of one check.
         if (d->file.atEnd())
             throw csv_unclosed_quote_error(d->row_line);
         row += QLatin1Char('\n') + read_line();
+        fields = split_fields(row, goes_on);
     }
-    return row;
+    return fields;
 }
 
 CsvLine CsvBatchFile::read_csv_line() {
     CsvLine line;
-    line.fields = split_csv_line(read_raw_line());
+    line.fields = read_row();
     line.line_number = d->row_line;
     if (is_csv_header(line.fields)) {
-        line.fields = split_csv_line(read_raw_line());
+        line.fields = read_row();
         line.line_number = d->row_line;
     }
     return line;

@@ -104,6 +104,14 @@ private:
     QString m_kept;
 };
 
+// The refused save was told once, in an "Unable to Save" box that gives the file's reason.
+void verify_refusal_told_once() {
+    QCOMPARE(BoxSeam::shown().size(), 1);
+    QCOMPARE(BoxSeam::shown()[0].title, QString("Unable to Save"));
+    QVERIFY2(BoxSeam::shown()[0].text.contains("Unable to write to"),
+             qPrintable(BoxSeam::shown()[0].text));
+}
+
 void add_register_row(const QString& number, const QString& name, const QString& account) {
     sqlite::Connection db;
     db.set_database(register_path());
@@ -228,10 +236,7 @@ private slots:
         // Refused: the window stays on the account whose fields it shows.
         QCOMPARE(get_current_account(), QString("Main"));
         QVERIFY(m_reports.isEmpty());
-        QCOMPARE(BoxSeam::shown().size(), 1);
-        QCOMPARE(BoxSeam::shown()[0].title, QString("Unable to Save"));
-        QVERIFY2(BoxSeam::shown()[0].text.contains("Unable to write to"),
-                 qPrintable(BoxSeam::shown()[0].text));
+        verify_refusal_told_once();
         blocked.unblock();
         // One more edit, on what the window shows, then the window is closed.
         type_over(ui()->BankCodeEdit, "70-2345/719");
@@ -251,10 +256,7 @@ private slots:
         SettingsFileBlocked blocked;
         click_tab(BatchTab);
         QVERIFY(m_reports.isEmpty());
-        QCOMPARE(BoxSeam::shown().size(), 1);
-        QCOMPARE(BoxSeam::shown()[0].title, QString("Unable to Save"));
-        QVERIFY2(BoxSeam::shown()[0].text.contains("Unable to write to"),
-                 qPrintable(BoxSeam::shown()[0].text));
+        verify_refusal_told_once();
         blocked.unblock();
         stop_program();
         QCOMPARE(stored("Main", "Name"), QString("Main Changed"));
