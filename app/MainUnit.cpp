@@ -214,7 +214,7 @@ void TMainForm::main_window_proc(int command) {
 void TMainForm::TabControl1Change() {
     LedgerwickState& s = state();
     if (s.account_changed)
-        saving([this] { save_account(get_current_account()); });
+        saving([] { save_account(get_current_account()); });
     saving([this] { save_changed_payee(); });
     show_template_name();
 }

@@ -1,19 +1,37 @@
+# Every test's time limit, in seconds, decided here alone: the sanitizer build runs the same
+# tests several times slower.
+if(LEDGERWICK_SANITIZE)
+  set(LEDGERWICK_TEST_TIMEOUT 900)
+else()
+  set(LEDGERWICK_TEST_TIMEOUT 300)
+endif()
+
 # add_unit_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS gui printing])
 # One QtTest executable per unit or window, registered with ctest. Every test runs offscreen
-# with HOME and the XDG folders inside the build tree, never the user's real ones.
+# with HOME and the XDG folders inside the build tree, never the user's real ones, and with the
+# CheckPDF test queue as its own default printer (LPDEST), whatever the machine's default is.
 function(add_unit_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
+  # The test's sources are checked for slots that QtTest would never run: building the test
+  # fails on one.
+  list(TRANSFORM T_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}.slots-checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} "-DSOURCES=${sources}" -DSTAMP=${stamp}
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckTestSlots.cmake
+    DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/CheckTestSlots.cmake VERBATIM)
+  add_executable(${T_NAME} ${T_SOURCES} ${stamp})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ledgerwick_test_support ${T_LIBS})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set(home ${CMAKE_BINARY_DIR}/test-home/${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/run;XDG_CONFIG_DIRS=${home}/etc-xdg;LEDGERWICK_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    TIMEOUT 300)
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LPDEST=CheckPDF;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/run;XDG_CONFIG_DIRS=${home}/etc-xdg;LEDGERWICK_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    TIMEOUT ${LEDGERWICK_TEST_TIMEOUT})
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()
-  # Tests that print share one CUPS queue and read back its newest file: one at a time.
+  # Tests that print share one CUPS queue, and some make it refuse jobs for a while: one at a
+  # time.
   if("printing" IN_LIST T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK checkpdf_queue)
   endif()
@@ -27,7 +45,7 @@ function(add_test_variant)
   add_test(NAME ${T_NAME} COMMAND ${T_BASE})
   get_test_property(${T_BASE} ENVIRONMENT base_env)
   get_test_property(${T_BASE} LABELS base_labels)
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${base_env};${T_ENVIRONMENT}" TIMEOUT 300)
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${base_env};${T_ENVIRONMENT}" TIMEOUT ${LEDGERWICK_TEST_TIMEOUT})
   if(base_labels)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${base_labels}")
   endif()

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Configures and builds Ledgerwick into build/ (or $LEDGERWICK_BUILD_DIR).
+# Configures and builds Ledgerwick into build/ (or $LEDGERWICK_BUILD_DIR). With
+# LEDGERWICK_WARNINGS_AS_ERRORS=ON (as the test command sets it) a warning fails the build.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${LEDGERWICK_BUILD_DIR:-$top/build}
-if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+werror=${LEDGERWICK_WARNINGS_AS_ERRORS:-OFF}
+if [ ! -f "$build/build.ninja" ] ||
+    ! grep -q "^LEDGERWICK_WARNINGS_AS_ERRORS:BOOL=$werror$" "$build/CMakeCache.txt"; then
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DLEDGERWICK_WARNINGS_AS_ERRORS="$werror" "$@" >/dev/null
 fi
-cmake --build "$build" --parallel "$(nproc)" | grep -vE '^\[[0-9]+/[0-9]+\] ' || true
-test "${PIPESTATUS[0]}" -eq 0
+"$top/scripts/cmake-build.sh" "$build"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the CUPS daemon (no systemd here) and makes sure the cups-pdf queue CheckPDF exists,
-# writing its PDFs to $LEDGERWICK_PDF_OUT (default /var/spool/ledgerwick-checkpdf).
+# writing its PDFs to $LEDGERWICK_PDF_OUT (default /var/spool/ledgerwick-checkpdf). The
+# machine's default printer stays as it is: the tests name their queue.
 set -euo pipefail
 out=${LEDGERWICK_PDF_OUT:-/var/spool/ledgerwick-checkpdf}
 mkdir -p "$out" /run/cups
@@ -27,7 +28,6 @@ lpstat -r | grep -q "is running" || { echo "cupsd did not start" >&2; exit 1; }
 if ! lpstat -p CheckPDF >/dev/null 2>&1; then
     lpadmin -p CheckPDF -E -v cups-pdf:/CheckPDF -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd \
         -o pdftops-renderer-default=pdftocairo
-    lpadmin -d CheckPDF
 fi
 cupsenable CheckPDF
 cupsaccept CheckPDF

@@ -26,16 +26,19 @@ declare -A seeds=(
     [fuzz_expression]=expression
     [fuzz_amount]=amount
     [fuzz_version_block]=version
+    [fuzz_csv]=csv
 )
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_template fuzz_ini fuzz_expression fuzz_amount fuzz_version_block)
+[ ${#targets[@]} -eq 0 ] &&
+    targets=(fuzz_template fuzz_ini fuzz_expression fuzz_amount fuzz_version_block fuzz_csv)
 
-cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" | grep -vE '^\[[0-9]+/[0-9]+\] ' || true
-test "${PIPESTATUS[0]}" -eq 0
+"$top/scripts/cmake-build.sh" "$build" --target "${targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen
-# Qt keeps caches for the life of the process; what is still reachable at exit is no leak.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+# Leaks are looked for: only the system font library's own, which it keeps for the life of the
+# process, are let through (fuzz/lsan.supp).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/fuzz/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 failed=()

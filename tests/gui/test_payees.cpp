@@ -158,7 +158,7 @@ private slots:
         with_dialog(
             EditPayeeForm, [] { MainForm->ui->Button2->click(); },
             [] {
-                for (const QString name :
+                for (const QString& name :
                      {QStringLiteral("First Co"), QStringLiteral("Second Co")}) {
                     QTest::keyClicks(QApplication::focusWidget(), name);
                     QTest::mouseClick(EditPayeeForm->ui->AddButton, Qt::LeftButton);

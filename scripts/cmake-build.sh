@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds a configured build folder, leaving out ninja's progress lines, and exits with the
+# build's own status: a build that fails stops whoever called this.
+#
+#   scripts/cmake-build.sh <build folder> [more cmake --build arguments]
+set -uo pipefail
+build=${1:?usage: cmake-build.sh <build folder> [cmake --build arguments]}
+shift
+cmake --build "$build" --parallel "$(nproc)" "$@" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] ' || true; }
+exit "${PIPESTATUS[0]}"
