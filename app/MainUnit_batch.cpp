@@ -195,6 +195,7 @@ void TMainForm::run_batch() {
     QList<NumberRange> pdf_pages;
     QList<RegisterRow> pdf_rows;
     bool told_not_prepared = false;
+    bool any_check = false;
     int rows_done = 0;
 
     try {
@@ -211,6 +212,7 @@ void TMainForm::run_batch() {
             }
             const std::optional<NumberRange> page = numbers.take_page();
             if (page && page_has_data()) {
+                any_check = true;
                 const BatchPage result = do_batch_print(*page);
                 if (result == BatchPage::Stop)
                     return;
@@ -237,9 +239,15 @@ void TMainForm::run_batch() {
         show_app_message(e.title(), e.message(), 0);
         return;
     }
+    progress.close();
+    // Said before any print or save dialog: there is nothing to print, name or number.
+    if (!any_check) {
+        show_app_message(QStringLiteral("No checks to print"),
+                         path + QStringLiteral(" has no line with a payee or an amount."), 0);
+        return;
+    }
     if (!s.pdf_mode)
         return;
-    progress.close();
 
     // Only once the file is written do the PDF's checks count as done and go into the
     // register, all in one transaction.

@@ -321,7 +321,7 @@ private slots:
         QCOMPARE(state().batch_rows[1].check_number, 1);
     }
 
-    void page_data() {
+    void a_page_has_data_when_a_row_has() {
         clear_batch_rows();
         QVERIFY(!page_has_data());
         state().batch_rows[3].payamount = "5.00";

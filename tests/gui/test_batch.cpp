@@ -207,10 +207,25 @@ private slots:
         QCOMPARE(next_number(), QString("1005"));
     }
 
-    void file_without_data() {
+    // A file with no check in it says so before any dialog: no file, no job, no number used.
+    void file_with_no_checks_data() {
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("Print to PDF") << true;
+        QTest::newRow("Run Template With CSV File") << false;
+    }
+    void file_with_no_checks() {
+        QFETCH(bool, pdf);
         start("Name,Amount\n\n,,\n");
-        print_to_pdf();
-        QCOMPARE(pdf_names(), QStringList{"Check1000-999.pdf"});
+        const test_support::QueueWatch queue;
+        if (pdf)
+            QTest::mouseClick(MainForm->ui->Button1, Qt::LeftButton);
+        else
+            QTest::mouseClick(MainForm->ui->RunBatchButton, Qt::LeftButton);
+        QCOMPARE(box_titles(), QStringList{"No checks to print"});
+        QVERIFY(BoxSeam::shown()[0].text.startsWith(data_folder() + "batch.csv"));
+        QVERIFY(report::DialogSeam::shown().isEmpty());
+        QVERIFY(pdf_names().isEmpty());
+        QVERIFY(queue.jobs().isEmpty());
         QCOMPARE(next_number(), QString("1000"));
     }
 
