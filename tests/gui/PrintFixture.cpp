@@ -9,12 +9,8 @@
 #include "report/DialogSeam.h"
 #include "sqlite/Sqlite.h"
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QThread>
 #include <QtTest>
 
 namespace print_fixture {
@@ -77,48 +73,10 @@ void type_single_check(const QString& payee, const QString& amount, const QStrin
     ui->PayeeMemoEdit->setPlainText(memo);
 }
 
-QStringList queue_files() {
-    return test_support::pdf_files(test_support::cups_pdf_out());
-}
-
-namespace {
-
-int job_number(const QString& file) {
-    static const QRegularExpression job("-job_(\\d+)\\.pdf$");
-    const QRegularExpressionMatch m = job.match(file);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
-
-} // namespace
-
-QList<PrintedPage> new_pages(const QStringList& before, int expected) {
-    test_support::wait_for_queue_empty("CheckPDF");
-    QStringList fresh;
-    QElapsedTimer t;
-    t.start();
-    // With nothing expected, wait a moment so that a stray job would show.
-    const int timeout = expected == 0 ? 2000 : 60000;
-    while (t.elapsed() < timeout) {
-        fresh.clear();
-        for (const QString& f : queue_files())
-            if (!before.contains(f))
-                fresh << f;
-        if (expected > 0 && fresh.size() >= expected)
-            break;
-        QThread::msleep(100);
-    }
-    std::sort(fresh.begin(), fresh.end(),
-              [](const QString& a, const QString& b) { return job_number(a) < job_number(b); });
+QList<PrintedPage> read_pages(const QStringList& pdfs) {
     QList<PrintedPage> pages;
-    for (const QString& f : fresh) {
-        // cups-pdf writes the file in place: wait until its size settles.
-        qint64 last = -1;
-        while (QFileInfo(f).size() != last) {
-            last = QFileInfo(f).size();
-            QThread::msleep(150);
-        }
-        pages << PrintedPage{f, test_support::pdf_text(f).simplified()};
-    }
+    for (const QString& pdf : pdfs)
+        pages << PrintedPage{pdf, test_support::pdf_text(pdf).simplified()};
     return pages;
 }
 

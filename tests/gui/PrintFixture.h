@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "TestSupport.h"
+
 // What the single and blank check tests share: a data folder with one account, the starter
 // templates and a register, and reading back what the CheckPDF queue wrote.
 namespace print_fixture {
@@ -26,10 +28,8 @@ struct PrintedPage {
     QString file;
     QString text; // pdftotext's text, blanks squeezed
 };
-QStringList queue_files();
-// The PDFs the queue wrote since `before`, in job order, once `expected` of them are there (or
-// the time is up; with 0 expected, after a short wait for strays).
-QList<PrintedPage> new_pages(const QStringList& before, int expected);
+// The pages of the given PDFs, read back.
+QList<PrintedPage> read_pages(const QStringList& pdfs);
 
 // Makes the register file refuse every new row, as a full or failing disk would.
 void make_register_refuse_rows();
@@ -44,11 +44,13 @@ public:
     QueueRejectingJobs& operator=(const QueueRejectingJobs&) = delete;
 };
 
-// Runs `press` and returns the pages it printed.
+// Runs `press` and returns the pages it printed on the CheckPDF queue, in job order, once
+// `expected` of them are there (or the time is up). Other people's jobs on the queue are not
+// among them.
 template <typename Press> QList<PrintedPage> print_and_read(Press press, int expected) {
-    const QStringList before = queue_files();
+    const test_support::QueueWatch queue;
     press();
-    return new_pages(before, expected);
+    return read_pages(queue.pdfs(expected));
 }
 
 } // namespace print_fixture

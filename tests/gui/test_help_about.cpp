@@ -407,7 +407,10 @@ private slots:
         click_user_data_label(Qt::RightButton, Qt::ControlModifier);
         click_user_data_label(Qt::LeftButton, Qt::NoModifier);
         click_user_data_label(Qt::LeftButton, Qt::ControlModifier, MainForm->ui->UserDataFolder);
-        QTest::qWait(50);
+        // Whatever the clicks set going has run once an event posted after them has.
+        bool drained = false;
+        QTimer::singleShot(0, [&drained] { drained = true; });
+        QTRY_VERIFY(drained);
         QCOMPARE(CrashDialogSeam::shown().size(), 0);
 
         click_user_data_label(Qt::LeftButton, Qt::ControlModifier);

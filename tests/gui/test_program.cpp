@@ -12,15 +12,43 @@
 #include "ui_MainUnit.h"
 
 #include "crash/CrashReporter.h"
-#include "shell/NamedMutex.h"
 #include "shell/WindowMenu.h"
 
 #include <QAction>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// Whether the process has the file open.
+bool has_open(qint64 pid, const QString& file) {
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(fds.filePath(fd)) == file)
+            return true;
+    return false;
+}
+
+// Whether some process holds the lock file's lock.
+bool lock_is_held(const QString& path) {
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+} // namespace
 
 class TestProgram : public QObject {
     Q_OBJECT
@@ -215,18 +243,33 @@ private slots:
                  QString("cursor service: program passes on"));
     }
 
+    // A second copy starts all the same (the lock only tells), and one of the two holds it.
     void two_copies_both_start() {
+        program_fixture::make_data_folder(
+            {{"Ledgerwick.ini", "[Ledgerwick]\nLastTab=2\nLastAccount=Main\n[Main]\nName=A\n"}});
+        // A lock folder of their own: this process holds the lock of its own windows.
+        QTemporaryDir runtime;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
         QProcess first, second;
         for (QProcess* p : {&first, &second}) {
+            p->setProcessEnvironment(environment);
             p->setProcessChannelMode(QProcess::ForwardedChannels);
             p->start(LEDGERWICK_EXECUTABLE, {});
             QVERIFY(p->waitForStarted());
         }
-        QTest::qWait(1500);
-        QCOMPARE(first.state(), QProcess::Running);
-        QCOMPARE(second.state(), QProcess::Running);
-        // The lock really is held by one of them.
-        QVERIFY(!create_named_mutex("LedgerwickMutex"));
+        // Opening the register is the last step of start-up: a copy holding it open has started.
+        const QString register_file =
+            QFileInfo(program_fixture::register_path()).canonicalFilePath();
+        const auto started = [&](const QProcess& p) {
+            return has_open(p.processId(), register_file);
+        };
+        const auto running = [](const QProcess& p) { return p.state() == QProcess::Running; };
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (started(first) && started(second)) || !running(first) || !running(second), 60000);
+        QVERIFY(running(first));
+        QVERIFY(running(second));
+        QVERIFY(lock_is_held(runtime.filePath("LedgerwickMutex.lock")));
         for (QProcess* p : {&first, &second}) {
             p->kill();
             p->waitForFinished();

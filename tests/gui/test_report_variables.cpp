@@ -129,15 +129,13 @@ private slots:
         DataModule1->make_template_variables();
         fill_row(1, "Springfield Electric Co-op", "318.42", 1003);
         QVERIFY(MainForm->frxReport1.prepare());
-        const QString out = test_support::cups_pdf_out();
-        const QStringList before = test_support::pdf_files(out);
+        const test_support::QueueWatch queue;
         MainForm->frxReport1.print_options().printer = "CheckPDF";
         MainForm->frxReport1.print_options().show_dialog = false;
         QCOMPARE(MainForm->frxReport1.print(), report::PrintResult::Printed);
-        QVERIFY(test_support::wait_for_queue_empty("CheckPDF"));
-        const QString pdf = test_support::wait_for_new_pdf(out, before);
-        QVERIFY(!pdf.isEmpty());
-        const QString text = squeezed(test_support::pdf_text(pdf));
+        const QStringList pdfs = queue.pdfs(1);
+        QCOMPARE(pdfs.size(), 1);
+        const QString text = squeezed(test_support::pdf_text(pdfs.first()));
         QVERIFY2(text.contains("Springfield Electric Co-op"), qPrintable(text));
         QVERIFY(text.contains("THREE HUNDRED EIGHTEEN and 42/100"));
     }

@@ -608,6 +608,25 @@ private slots:
                  QStringList{"d"});
     }
 
+    // The whole file in one reading, section by section, as the single calls read it: a copy of
+    // a section or key later in the file is never read.
+    void read_sections_reads_as_the_single_calls_do() {
+        QVERIFY(write_bytes(m_path,
+                            "k=before\n[P]\nA=1\na=2\n B = \" x \"\n;c=3\n[Q]\n[p]\nA=9\nC=4\n"));
+        const IniFile ini(m_path);
+        const QList<IniFile::Section> sections = ini.read_sections();
+        QStringList names;
+        for (const IniFile::Section& section : sections) {
+            names << section.name;
+            QCOMPARE(section.keys, ini.section_keys(section.name));
+            QCOMPARE(section.values, ini.read_strings(section.name, section.keys));
+        }
+        QCOMPARE(names, ini.section_names());
+        QCOMPARE(sections.first().keys, QStringList({"A", "B"}));
+        QCOMPARE(sections.first().values, QStringList({"1", " x "}));
+        QVERIFY(IniFile(m_dir.filePath("none.ini")).read_sections().isEmpty());
+    }
+
     void each_call_sees_the_file_as_it_is_now() {
         IniFile first(m_path);
         IniFile second(m_path);

@@ -4,11 +4,14 @@
 
 #include "sqlite/Sqlite.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <sqlite3.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -32,6 +35,24 @@ void make_register(const QString& path, const QList<QPair<QString, QString>>& ro
 void open(sqlite::Connection& db, const QString& path) {
     db.set_database(path);
     db.connect();
+}
+
+// Waits until the thread sleeps, as SQLite does between tries of a lock another connection
+// holds (nothing else the thread does here sleeps). False when it did not within timeoutMs.
+bool wait_until_sleeping(pid_t thread, int timeoutMs) {
+    const QString file = QStringLiteral("/proc/self/task/%1/syscall").arg(thread);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly)) {
+            const long call = f.readAll().split(' ').value(0).toLong();
+            if (call == SYS_nanosleep || call == SYS_clock_nanosleep)
+                return true;
+        }
+        std::this_thread::yield();
+    }
+    return false;
 }
 
 int row_count(const QString& path) {
@@ -92,21 +113,25 @@ private slots:
         QCOMPARE(db.journal_mode(), QString("delete"));
     }
 
-    // Another program holds the write lock for a moment; our append waits instead of failing.
+    // Another program holds the write lock; our append waits for it instead of failing. The
+    // lock is let go only once the append has met it and is waiting.
     void busy_file_is_waited_for() {
         make_register(m_path);
         sqlite3* other = nullptr;
         QCOMPARE(sqlite3_open(m_path.toUtf8().constData(), &other), SQLITE_OK);
         QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        std::thread releaser([other] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-        });
         sqlite::Connection db;
         open(db, m_path);
+        const pid_t appender = pid_t(::syscall(SYS_gettid));
+        std::atomic<bool> met_the_lock = false;
+        std::thread releaser([other, appender, &met_the_lock] {
+            met_the_lock = wait_until_sleeping(appender, 60000);
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        });
         QCOMPARE(db.execute("INSERT INTO Checks (Name) VALUES (?)", {}, {"Waited"}), 1);
         releaser.join();
         sqlite3_close(other);
+        QVERIFY2(met_the_lock, "the append never waited for the lock");
         QCOMPARE(row_count(m_path), 1);
     }
 

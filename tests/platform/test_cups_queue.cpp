@@ -17,8 +17,7 @@ private slots:
     }
 
     void printed_page_reads_back() {
-        const QString out = test_support::cups_pdf_out();
-        const QStringList before = test_support::pdf_files(out);
+        const test_support::QueueWatch queue;
 
         QPrinter printer(QPrinterInfo::printerInfo("CheckPDF"), QPrinter::HighResolution);
         QVERIFY(printer.isValid());
@@ -30,10 +29,9 @@ private slots:
         painter.drawText(QPointF(200, 400), "Ledgerwick queue test 4711");
         QVERIFY(painter.end());
 
-        QVERIFY(test_support::wait_for_queue_empty("CheckPDF"));
-        const QString pdf = test_support::wait_for_new_pdf(out, before);
-        QVERIFY2(!pdf.isEmpty(), "no PDF appeared in the cups-pdf output folder");
-        QVERIFY(test_support::pdf_text(pdf).contains("Ledgerwick queue test 4711"));
+        const QStringList pdfs = queue.pdfs(1);
+        QVERIFY2(pdfs.size() == 1, "no PDF of this job in the cups-pdf output folder");
+        QVERIFY(test_support::pdf_text(pdfs.first()).contains("Ledgerwick queue test 4711"));
     }
 };
 

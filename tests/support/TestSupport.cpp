@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -7,8 +9,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cups/cups.h>
 
 namespace test_support {
 
@@ -28,6 +32,11 @@ void ensure_test_home() {
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+    // A CUPS user name of this process's own, so that its print jobs are told from anyone
+    // else's on a shared queue (QueueWatch). Child processes print under the same name.
+    qputenv("CUPS_USER", QByteArray("ledgerwick-test-") +
+                             QByteArray::number(QCoreApplication::applicationPid()) + '-' +
+                             QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
 }
 
 QString source_dir() {
@@ -68,20 +77,6 @@ QString cups_pdf_out() {
     return dir.isEmpty() ? QString("/var/spool/ledgerwick-checkpdf") : dir;
 }
 
-bool wait_for_queue_empty(const QString& queue, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        QProcess p;
-        p.start("lpstat", {"-o", queue});
-        p.waitForFinished(10000);
-        if (p.readAllStandardOutput().trimmed().isEmpty())
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
-}
-
 QString write_file(const QString& folder, const QString& name, const QByteArray& bytes) {
     const QString path = QDir(folder).filePath(name);
     QFile f(path);
@@ -90,35 +85,73 @@ QString write_file(const QString& folder, const QString& name, const QByteArray&
     return path;
 }
 
-QStringList pdf_files(const QString& folder) {
-    QStringList files;
-    QDirIterator it(folder, {"*.pdf"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
-        return QFileInfo(a).lastModified() < QFileInfo(b).lastModified();
-    });
-    return files;
+namespace {
+
+struct OwnJob {
+    int id = 0;
+    bool finished = false;
+};
+
+// This process's jobs on the queue, oldest first: "my jobs" are those of the CUPS user name
+// the process prints as.
+QList<OwnJob> own_jobs(const QString& queue) {
+    cups_job_t* jobs = nullptr;
+    const int count =
+        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 1, CUPS_WHICHJOBS_ALL);
+    QList<OwnJob> own;
+    for (int i = 0; i < count; ++i)
+        own << OwnJob{jobs[i].id, jobs[i].state >= IPP_JSTATE_CANCELED};
+    cupsFreeJobs(count, jobs);
+    std::sort(own.begin(), own.end(), [](const OwnJob& a, const OwnJob& b) { return a.id < b.id; });
+    return own;
 }
 
-QString wait_for_new_pdf(const QString& folder, const QStringList& before, int timeoutMs) {
+QList<OwnJob> own_jobs_after(const QString& queue, int mark) {
+    QList<OwnJob> jobs = own_jobs(queue);
+    jobs.removeIf([mark](const OwnJob& job) { return job.id <= mark; });
+    return jobs;
+}
+
+bool all_finished(const QList<OwnJob>& jobs) {
+    return std::all_of(jobs.cbegin(), jobs.cend(), [](const OwnJob& job) { return job.finished; });
+}
+
+QString job_pdf(int id) {
+    const QStringList found =
+        QDir(cups_pdf_out()).entryList({QStringLiteral("*-job_%1.pdf").arg(id)}, QDir::Files);
+    return found.isEmpty() ? QString() : QDir(cups_pdf_out()).filePath(found.first());
+}
+
+} // namespace
+
+QueueWatch::QueueWatch(const QString& queue) : m_queue(queue) {
+    const QList<OwnJob> jobs = own_jobs(queue);
+    m_mark = jobs.isEmpty() ? 0 : jobs.last().id;
+}
+
+QList<int> QueueWatch::jobs() const {
+    QList<int> ids;
+    for (const OwnJob& job : own_jobs_after(m_queue, m_mark))
+        ids << job.id;
+    return ids;
+}
+
+QStringList QueueWatch::pdfs(int expected, int timeoutMs) const {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < timeoutMs) {
-        for (const QString& f : pdf_files(folder)) {
-            if (!before.contains(f)) {
-                // cups-pdf writes the file in place: wait until its size settles.
-                qint64 last = -1;
-                while (QFileInfo(f).size() != last && t.elapsed() < timeoutMs) {
-                    last = QFileInfo(f).size();
-                    QThread::msleep(200);
-                }
-                return f;
-            }
-        }
-        QThread::msleep(100);
+    QList<OwnJob> jobs = own_jobs_after(m_queue, m_mark);
+    while ((jobs.size() < expected || !all_finished(jobs)) && t.elapsed() < timeoutMs) {
+        QThread::msleep(50);
+        jobs = own_jobs_after(m_queue, m_mark);
     }
-    return {};
+    QStringList files;
+    for (const OwnJob& job : jobs) {
+        // cups-pdf has written the file by the time its job completes.
+        const QString file = job_pdf(job.id);
+        if (!file.isEmpty())
+            files << file;
+    }
+    return files;
 }
 
 QList<QStringList> read_csv(const QString& text) {

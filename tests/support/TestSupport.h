@@ -19,12 +19,25 @@ QString write_file(const QString& folder, const QString& name, const QByteArray&
 QString pdf_text(const QString& pdfPath);
 // The folder where the CheckPDF queue writes its files.
 QString cups_pdf_out();
-// Waits until the queue has no pending jobs (up to timeoutMs); true when it emptied.
-bool wait_for_queue_empty(const QString& queue, int timeoutMs = 60000);
-// PDF files in a folder, newest last.
-QStringList pdf_files(const QString& folder);
-// Waits for a PDF that is not in `before` to appear in the folder; returns its path.
-QString wait_for_new_pdf(const QString& folder, const QStringList& before, int timeoutMs = 60000);
+
+// The jobs this test process sent to a queue, told from anyone else's on the machine: every
+// test process prints as a CUPS user of its own (ensure_test_home sets CUPS_USER), and cups-pdf
+// names a job's PDF "...-job_<id>.pdf". Printing is done by the time a print call returns, so
+// the jobs a press made are all listed as soon as the press is over.
+class QueueWatch {
+public:
+    // Marks the moment: only this process's jobs sent after it count.
+    explicit QueueWatch(const QString& queue = QStringLiteral("CheckPDF"));
+    // Ids of this process's jobs since the mark, oldest first.
+    QList<int> jobs() const;
+    // Waits for at least `expected` jobs since the mark and for every one of them to finish
+    // (up to timeoutMs), then returns the PDF each completed job wrote, in job order.
+    QStringList pdfs(int expected, int timeoutMs = 60000) const;
+
+private:
+    QString m_queue;
+    int m_mark = 0;
+};
 
 // Reads CSV text as RFC 4180 says, independently of the program's writer: fields separated by
 // ",", a field in double quotes may hold commas, line breaks and doubled double quotes; records

@@ -352,14 +352,13 @@ private slots:
         QVERIFY(r.prepare());
         r.set_file_name("Check4711");
 
-        const QString out = test_support::cups_pdf_out();
-        QStringList before = test_support::pdf_files(out);
+        test_support::QueueWatch queue;
         r.print_options().printer = "CheckPDF";
         r.print_options().show_dialog = false;
         QCOMPARE(r.print(), PrintResult::Printed);
-        QVERIFY(test_support::wait_for_queue_empty("CheckPDF"));
-        const QString pdf = test_support::wait_for_new_pdf(out, before);
-        QVERIFY2(!pdf.isEmpty(), "no PDF from the CheckPDF queue");
+        const QStringList pdfs = queue.pdfs(1);
+        QVERIFY2(pdfs.size() == 1, "no PDF from the CheckPDF queue");
+        const QString pdf = pdfs.first();
         const QString text = test_support::pdf_text(pdf);
         QVERIFY2(text.contains("Ada Lovelace"), qPrintable(text));
         QVERIFY(text.contains("1,234.56"));
@@ -368,37 +367,34 @@ private slots:
         QVERIFY(number);
         QVERIFY(number->box.top() < 15 * kPtPerMm); // top right of the check, on Letter paper
 
-        // "Default" is the system's default queue (CheckPDF where the tests run).
+        // "Default" is the system's default queue, when that is the test queue.
         if (QPrinterInfo::defaultPrinterName() == "CheckPDF") {
-            before = test_support::pdf_files(out);
+            queue = test_support::QueueWatch();
             r.print_options().printer = "Default";
             QCOMPARE(r.print(), PrintResult::Printed);
-            QVERIFY(test_support::wait_for_queue_empty("CheckPDF"));
-            QVERIFY(!test_support::wait_for_new_pdf(out, before).isEmpty());
+            QCOMPARE(queue.pdfs(1).size(), 1);
         }
 
         // A queue that does not exist fails; nothing goes to another printer.
-        before = test_support::pdf_files(out);
+        queue = test_support::QueueWatch();
         r.print_options().printer = "NoSuchQueue";
         QCOMPARE(r.print(), PrintResult::Failed);
         QVERIFY(r.error_text().contains("NoSuchQueue"));
 
-        // The print dialog: cancelled, then accepted on the default printer.
-        r.print_options().printer = "Default";
+        // The print dialog: cancelled, then accepted on the queue chosen in it.
+        r.print_options().printer = "CheckPDF";
         r.print_options().show_dialog = true;
         DialogSeam::push_answer({false, {}, {}});
         QCOMPARE(r.print(), PrintResult::Cancelled);
-        QVERIFY(test_support::wait_for_queue_empty("CheckPDF"));
-        QCOMPARE(test_support::pdf_files(out), before);
+        QVERIFY(queue.jobs().isEmpty());
 
         DialogSeam::push_answer({true, {}, "CheckPDF"});
         QCOMPARE(r.print(), PrintResult::Printed);
         QCOMPARE(DialogSeam::shown(), QStringList({"Print", "Print"}));
         QCOMPARE(r.print_options().printer, QString("CheckPDF"));
-        QVERIFY(test_support::wait_for_queue_empty("CheckPDF"));
-        const QString second = test_support::wait_for_new_pdf(out, before);
-        QVERIFY(!second.isEmpty());
-        QVERIFY(test_support::pdf_text(second).contains("Ada Lovelace"));
+        const QStringList second = queue.pdfs(1);
+        QCOMPARE(second.size(), 1);
+        QVERIFY(test_support::pdf_text(second.first()).contains("Ada Lovelace"));
     }
 
     void nothing_prepared_prints_nothing() {
