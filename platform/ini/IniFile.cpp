@@ -376,6 +376,21 @@ QStringList section_names_of(const Document& doc) {
     return names;
 }
 
+// The keys of a section in file order, each once, spelt as in the file.
+QStringList section_keys_of(const Document& doc, const QString& section) {
+    QStringList keys;
+    const qsizetype header = doc.find_section(section);
+    if (header < 0)
+        return keys;
+    const qsizetype end = doc.block_end(header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        const Line& line = doc.lines[i];
+        if (line.kind == Line::Key && doc.find_key(header, line.name) == i)
+            keys << line.name;
+    }
+    return keys;
+}
+
 } // namespace
 
 IniFileError::IniFileError(const QString& path, const QString& reason)
@@ -466,19 +481,38 @@ int IniFile::integer_value(const QString& text, int default_value) {
 }
 
 QStringList IniFile::section_keys(const QString& section) const {
+    return section_keys_of(*load(m_path, m_pending, Purpose::Read), section);
+}
+
+QList<IniFile::Section> IniFile::read_sections() const {
     const SharedDocument shared = load(m_path, m_pending, Purpose::Read);
     const Document& doc = *shared;
-    QStringList keys;
-    const qsizetype header = doc.find_section(section);
-    if (header < 0)
-        return keys;
-    const qsizetype end = doc.block_end(header);
-    for (qsizetype i = header + 1; i < end; ++i) {
-        const Line& line = doc.lines[i];
-        if (line.kind == Line::Key && doc.find_key(header, line.name) == i)
-            keys << line.name;
+    // One walk through the lines: a lookup per section would make a file of a few thousand
+    // payees cost millions of name comparisons.
+    QList<Section> sections;
+    QSet<QString> seen_sections;
+    for (qsizetype header = 0; header < qsizetype(doc.lines.size()); ++header) {
+        const Line& head = doc.lines[header];
+        if (head.kind != Line::Section)
+            continue;
+        const QString folded = ascii_lower(head.name);
+        if (seen_sections.contains(folded))
+            continue; // a later copy of a section is never read
+        seen_sections.insert(folded);
+        Section section{head.name, {}, {}};
+        QSet<QString> seen_keys;
+        const qsizetype end = doc.block_end(header);
+        for (qsizetype i = header + 1; i < end; ++i) {
+            const Line& line = doc.lines[i];
+            if (line.kind != Line::Key || seen_keys.contains(ascii_lower(line.name)))
+                continue;
+            seen_keys.insert(ascii_lower(line.name));
+            section.keys << line.name;
+            section.values << decode_value(line.text.mid(line.value_start));
+        }
+        sections << section;
     }
-    return keys;
+    return sections;
 }
 
 bool IniFile::section_exists(const QString& section) const {

@@ -89,6 +89,14 @@ public:
     // written when the file holds no such section.
     void erase_section(const QString& section);
 
+    // Every section as section_names() lists it, with its keys as section_keys() gives them and
+    // each key's value as read_string() reads it, all from one reading of the file.
+    struct Section {
+        QString name;
+        QStringList keys;
+        QStringList values;
+    };
+    QList<Section> read_sections() const;
     // Several values of one section from one reading of the file: value i is what
     // read_string(section, keys[i], defaults.value(i)) gives. For loads of many keys from a
     // large file, which would otherwise read and parse it once per key.
