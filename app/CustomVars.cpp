@@ -26,8 +26,11 @@ TVarForm::TVarForm(QWidget* parent) : QDialog(parent), ui(new Ui::TVarForm) {
         value_edit(n)->setProperty("Tag", n);
     }
     connect(ui->SaveCustomButton, &QPushButton::clicked, this, [this] {
-        SaveCustomButtonClick();
-        done(mrOk); // the button closes the dialog whatever its handler did
+        // The button closes the dialog whatever its handler decided, except when the file
+        // refused the items: the dialog then stays open with them, to be saved again once the
+        // cause is mended (its close box leaves them).
+        if (TMainForm::saving([this] { SaveCustomButtonClick(); }))
+            done(mrOk);
     });
     set_custom_items_view(this);
     keep_fields_on_one_line(this);

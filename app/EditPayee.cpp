@@ -58,8 +58,14 @@ void TEditPayeeForm::AddButtonClick() {
     // A name that cannot be stored is refused before anything is touched.
     if (!name.isEmpty() && !payee_name_can_be_stored(name))
         return;
+    // The new payee starts with no amount or memo. It is written before the main window's
+    // payee fields are emptied: when the file refuses it, the window still shows the payee it
+    // showed and the name typed stays in the field, to be added once the cause is mended.
+    if (!TMainForm::saving([&name] { store_payee(name, QString(), QString()); })) {
+        ui->AddPayeeEdit->setFocus();
+        return;
+    }
     clear_payee_fields();
-    save_payee(name);
     ui->AddPayeeEdit->clear();
     load_payee_list();
     ui->DeletePayeeCombo->setCurrentIndex(index_ignoring_case(ui->DeletePayeeCombo, name));
@@ -72,7 +78,9 @@ void TEditPayeeForm::DeleteButtonClick() {
     if (chosen < 0)
         return;
     const QString name = ui->DeletePayeeCombo->itemText(chosen);
-    delete_payee(name);
+    // A payee the file keeps stays listed in both windows.
+    if (!TMainForm::saving([&name] { delete_payee(name); }))
+        return;
     ui->DeletePayeeCombo->removeItem(chosen);
     ui->DeletePayeeCombo->setCurrentIndex(-1);
 

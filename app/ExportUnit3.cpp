@@ -7,6 +7,7 @@
 #include "LedgerwickOps.h"
 #include "LedgerwickOps2.h"
 #include "LedgerwickTypes.h"
+#include "MainUnit.h"
 #include "MyFileOpsFMX.h"
 #include "MymessageFMX.h"
 #include "SmartCursor.h"
@@ -22,6 +23,8 @@
 TExportForm3* ExportForm3 = nullptr;
 
 namespace {
+
+const QString kCannotReadRegister = QStringLiteral("Cannot Read Register");
 
 sqlite::Query& checks_query() {
     return DataModule1->SavedChecksQuery;
@@ -56,9 +59,14 @@ TExportForm3::TExportForm3(QWidget* parent)
     setObjectName("ExportForm3");
     set_fixed_dialog_frame(this);
     setup_grid();
-    connect(ui->FilterButton, &QPushButton::clicked, this, [this] { FilterButtonClick(); });
-    connect(ui->DeleteButton, &QPushButton::clicked, this, [this] { DeleteButtonClick(); });
-    connect(ui->ExportButton, &QPushButton::clicked, this, [this] { ExportButtonClick(); });
+    // A register or export file that refuses the action is said with its reason, never left to
+    // the crash reporter; the list keeps showing what the file holds.
+    connect(ui->FilterButton, &QPushButton::clicked, this,
+            [this] { TMainForm::saving([this] { FilterButtonClick(); }, kCannotReadRegister); });
+    connect(ui->DeleteButton, &QPushButton::clicked, this,
+            [this] { TMainForm::saving([this] { DeleteButtonClick(); }); });
+    connect(ui->ExportButton, &QPushButton::clicked, this,
+            [this] { TMainForm::saving([this] { ExportButtonClick(); }); });
     connect(ui->CloseButton, &QPushButton::clicked, this, [this] { done(close_result); });
     set_register_window_view(this);
 }
@@ -92,10 +100,14 @@ void TExportForm3::setup_grid() {
     view->viewport()->installEventFilter(this);
     view->installEventFilter(this);
     connect(view, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        CheckGridCellClick(index.column(), RegisterGridModel::grid_row(index));
+        TMainForm::saving([this, &index] {
+            CheckGridCellClick(index.column(), RegisterGridModel::grid_row(index));
+        });
     });
     connect(view, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        CheckGridCellDblClick(index.column(), RegisterGridModel::grid_row(index));
+        TMainForm::saving([this, &index] {
+            CheckGridCellDblClick(index.column(), RegisterGridModel::grid_row(index));
+        });
     });
 }
 
@@ -228,7 +240,10 @@ void TExportForm3::restore_list_statement() {
 void TExportForm3::run_change(const RegisterStatement& statement) {
     // The list's statement stays remembered for restore_list_statement().
     give_statement(statement);
+    // A refused change must not stay in the list's query: the next list load would run it.
+    auto back_to_list = qScopeGuard([this] { restore_list_statement(); });
     checks_query().exec();
+    back_to_list.dismiss();
 }
 
 void TExportForm3::load_check_grid(qint64 ReturnId) {

@@ -283,6 +283,11 @@ void save_values_of_payee_left();
 
 void load_payee_list();
 void clear_payee_fields();
+// Writes a payee's amount and memo (as typed) and makes it the payee last shown, in one
+// replacement of the file. False, writing nothing, for a name that names no payee or cannot be
+// stored (the problem is shown); raises IniFileError when the file refuses the write.
+bool store_payee(const QString& name, const QString& amount, const QString& memo_text);
+// store_payee() of the amount and memo shown; the payee fields count as saved only once written.
 void save_payee(const QString& name);
 void load_payee(const QString& name);
 void delete_payee(const QString& name);

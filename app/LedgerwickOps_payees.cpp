@@ -159,17 +159,23 @@ void save_values_of_payee_left() {
     left.reset();
 }
 
-void save_payee(const QString& name) {
+bool store_payee(const QString& name, const QString& amount, const QString& memo_text) {
     if (is_blank_payee_name(name) || !payee_name_can_be_stored(name))
-        return;
-    Ui::TMainForm* ui = MainForm->ui;
-    payee_fields_match_file();
+        return false;
     IniFile ini(payee_file_path());
     ini.begin_batch();
-    ini.write_string(name, "Amount", normalize_amount(ui->AmountEdit->text()));
-    ini.write_string(name, "Memo", memo_to_semicolons(ui->PayeeMemoEdit));
+    ini.write_string(name, "Amount", normalize_amount(amount));
+    ini.write_string(name, "Memo", lines_to_semicolons(memo_lines(memo_text)));
     ini.write_string(kGlobalSection, "LastPayee", name);
     ini.commit();
+    return true;
+}
+
+void save_payee(const QString& name) {
+    Ui::TMainForm* ui = MainForm->ui;
+    // Only a save that reached the file clears the marks: a refused one stays to be saved.
+    if (store_payee(name, ui->AmountEdit->text(), ui->PayeeMemoEdit->toPlainText()))
+        payee_fields_match_file();
 }
 
 void load_payee(const QString& name) {

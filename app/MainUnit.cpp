@@ -21,12 +21,14 @@
 #include "shell/NamedMutex.h"
 #include "shell/TopLevelWindows.h"
 #include "shell/WindowMenu.h"
+#include "sqlite/Sqlite.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <functional>
 
 TMainForm* MainForm = nullptr;
@@ -219,16 +221,20 @@ void TMainForm::TabControl1Change() {
     show_template_name();
 }
 
-bool TMainForm::saving(const std::function<void()>& save) {
-    // A refused save is said here, in the handler: it leaves its changes marked, so the next
-    // save point (or close) tries again.
+bool TMainForm::saving(const std::function<void()>& save, const QString& title) {
+    // A refused save is said here, in the handler, and never unwinds through Qt's event
+    // dispatch: it leaves its changes marked, so the next save point (or close) tries again.
     try {
         save();
         return true;
     } catch (const IniFileError& e) {
-        show_app_message("Unable to Save", QString::fromUtf8(e.what()), 0);
-        return false;
+        show_app_message(title, QString::fromUtf8(e.what()), 0);
+    } catch (const sqlite::Error& e) {
+        show_app_message(title, e.message(), 0);
+    } catch (const LedgerwickError& e) {
+        show_app_message(title, e.message(), 0);
     }
+    return false;
 }
 
 QStringList TMainForm::FormClose() {
@@ -318,10 +324,12 @@ void TMainForm::save_changed_payee() {
 }
 
 void TMainForm::AddAccountButtonClick() {
-    if (state().account_changed)
-        save_account(get_current_account());
-    // A new account may empty the payee fields: what the user typed there is saved first.
-    save_changed_payee();
+    // A new account may empty the account and payee fields: what the user typed there is
+    // saved first, and when it cannot be, the dialog does not open.
+    if (state().account_changed && !saving([] { save_account(get_current_account()); }))
+        return;
+    if (!saving([this] { save_changed_payee(); }))
+        return;
     AddAccountForm->ui->NewAccountEdit->clear();
     AddAccountForm->exec();
 }
@@ -337,27 +345,30 @@ void TMainForm::DeleteAccountButtonClick() {
     const int count = ui->AccountCombo->count();
     if (count == 0)
         return;
+    // The file first: an account it keeps stays listed and shown, with its edits still to be
+    // saved.
+    const bool file_exists = QFileInfo::exists(settings_file_path());
+    if (file_exists && !saving([&name] { IniFile(settings_file_path()).erase_section(name); }))
+        return;
+    // The edits shown were the deleted account's: the switch to the neighbour must not save
+    // them and bring its section back.
+    s.account_changed = false;
     const int deleted = ui->AccountCombo->currentIndex();
     s.loading = true;
     ui->AccountCombo->removeItem(deleted);
     ui->AccountCombo->setCurrentIndex(-1);
     s.loading = false;
-    // Choosing the neighbour runs the account switch, which may save the shown fields under the
-    // deleted name; the section is erased only afterwards, so no trace of it stays.
     const int neighbour = neighbour_after_delete(deleted, count);
     if (neighbour >= 0)
         ui->AccountCombo->setCurrentIndex(neighbour);
-    else
-        s.account_changed = false; // the edits shown were the deleted account's
 
     QComboBox* exportList = ExportForm3->ui->ExportAccountsComboBox;
     if (const int entry = find_combo_item(exportList, name); entry >= 0)
         exportList->removeItem(entry);
-    if (!QFileInfo::exists(settings_file_path())) {
+    if (!file_exists) {
         show_message_box("File Not Found", settings_file_path(), 0, QString());
         return;
     }
-    IniFile(settings_file_path()).erase_section(name);
     show_template_name();
 }
 
@@ -405,13 +416,26 @@ void TMainForm::PayeeComboChange(int chosen) {
         s.payee_changed = true;
         return;
     }
-    save_values_of_payee_left();
     const QString name = ui->PayeeCombo->itemText(chosen);
     const QString save_as =
         payee_to_save_before_choice(s.current_payee, s.payee_changed, s.payee_values_edited, name);
-    if (!save_as.isEmpty())
-        save_payee(save_as);
+    const bool saved = saving([&save_as] {
+        save_values_of_payee_left();
+        if (!save_as.isEmpty())
+            save_payee(save_as);
+    });
+    if (!saved) {
+        // Not saved, so not loaded: the box shows again the name the amount and memo belong
+        // to, and they stay to be saved under it.
+        show_payee_in_box(s.current_payee);
+        return;
+    }
     load_payee(name);
+}
+
+void TMainForm::show_payee_in_box(const QString& name) {
+    const QSignalBlocker blocker(ui->PayeeCombo);
+    set_payee_text(name);
 }
 
 void TMainForm::choose_typed_payee() {
@@ -434,8 +458,9 @@ void TMainForm::PayeeMemoEditChangeTracking() {
 
 void TMainForm::Button2Click() {
     // The dialog's Add and Delete empty the payee fields: what the user typed there is saved
-    // first.
-    save_changed_payee();
+    // first, and when it cannot be, the dialog does not open.
+    if (!saving([this] { save_changed_payee(); }))
+        return;
     EditPayeeForm->exec();
 }
 

@@ -95,6 +95,14 @@ public:
     BatchPage do_batch_print(const NumberRange& numbers);
     bool batch_running() const { return m_batch_running; }
 
+    // The one way a user action that saves runs its save (or the whole action, where every
+    // part of it writes): a refusal by the files or the register (IniFileError, sqlite::Error,
+    // or a LedgerwickError naming what could not be read or written) is shown in a box titled
+    // `title` with the reason and gives false, and the caller leaves the window as the files
+    // are. Any other exception is a fault and goes on to the crash reporter.
+    static bool saving(const std::function<void()>& save,
+                       const QString& title = QStringLiteral("Unable to Save"));
+
     void add_system_menu_items(const QString& options);
     void hook_main_window_proc();
     void main_window_proc(int command);
@@ -114,12 +122,12 @@ private:
     void wire_handlers();
     void wire_help_handlers();
     void setup_report_components();
-    // Runs a save; a refused one shows "Unable to Save" with the reason and gives false.
-    bool saving(const std::function<void()>& save);
     // Saves the account once a press or run has used check numbers.
     void keep_next_number();
     // Shows `account` in the header box without running the account switch.
     void show_account_in_box(const QString& account);
+    // Shows `name` in the payee box without running a payee choice or edit.
+    void show_payee_in_box(const QString& name);
 
     WindowMenu* m_window_menu;
     bool m_about_item_added = false;

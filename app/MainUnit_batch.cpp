@@ -20,6 +20,8 @@
 
 namespace {
 
+const QString kBatchStopped = QStringLiteral("Batch Stopped");
+
 // The progress of a run: rows done of rows counted. Its Cancel button stops the run between
 // pages; the window stays blocked while the run goes on.
 class BatchProgress {
@@ -146,7 +148,9 @@ void TMainForm::RunBatchButtonClick() {
         return;
     }
     s.pdf_mode = false;
-    run_batch();
+    // A file the run cannot read (no right to it, a read error) stops the run with the
+    // system's reason; the pages handled before keep their numbers.
+    saving([this] { run_batch(); }, kBatchStopped);
     keep_next_number();
 }
 
@@ -156,7 +160,7 @@ void TMainForm::Button1Click() {
         return;
     s.pdf_mode = true;
     const auto done = qScopeGuard([&s] { s.pdf_mode = false; });
-    run_batch();
+    saving([this] { run_batch(); }, kBatchStopped);
     keep_next_number();
 }
 

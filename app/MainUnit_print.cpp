@@ -18,8 +18,11 @@ void TMainForm::PrintSingleButtonClick() {
     s.current_payee = ui->PayeeCombo->currentText();
     // The register keeps the number as it stood when the check was printed.
     const QString number_to_record = ui->AccountCheckNumEdit->text();
-    // Printing is a save point of the payee's amount and memo.
-    save_changed_payee();
+    // Printing is a save point of the payee's amount and memo. When the file refuses them the
+    // press stops before anything is printed or numbered: the user is told, and prints again
+    // once the cause is mended.
+    if (!saving([this] { save_changed_payee(); }))
+        return;
     s.skip_units_digit = false;
     s.skip_thousands_digit = false;
     clear_batch_rows();
