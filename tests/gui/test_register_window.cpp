@@ -18,6 +18,7 @@
 #include "sqlite/Sqlite.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QTimer>
 #include <QtTest>
@@ -148,12 +149,12 @@ void choose_account(const QString& account) {
         select_combo_item(combo, account);
 }
 
-// Runs a handler from the event loop, as the event of a click does, so that an error it lets
-// escape reaches the crash reporter. (An error thrown through the toolkit's own mouse handling
-// would leave the toolkit's event data behind.)
-void run_from_event_loop(void (TExportForm3::*handler)()) {
-    QMetaObject::invokeMethod(
-        ExportForm3, [handler] { (ExportForm3->*handler)(); }, Qt::QueuedConnection);
+// The one box of a refusal: its title, and its text holding `reason`.
+void verify_refusal_said(const QString& title, const QString& reason) {
+    QCOMPARE(box_titles().count(title), 1);
+    for (const ShownBox& box : BoxSeam::shown())
+        if (box.title == title)
+            QVERIFY2(box.text.contains(reason), qPrintable(box.text));
 }
 
 void refresh(QRadioButton* radio) {
@@ -531,7 +532,8 @@ private slots:
         QCOMPARE(register_rows_by_id().size(), 10);
     }
 
-    // When one row cannot be deleted, none is: the register and the list keep every row.
+    // When one row cannot be deleted, none is: the register and the list keep every row, and
+    // the user is told why.
     void delete_is_all_or_nothing() {
         start_window();
         {
@@ -542,9 +544,9 @@ private slots:
                               "BEGIN SELECT RAISE(ABORT, 'row 1003 is kept'); END;");
         }
         BoxSeam::push(mrYes);
-        run_from_event_loop(&TExportForm3::DeleteButtonClick);
-        QTRY_COMPARE(m_reports.size(), 1);
-        QVERIFY2(m_reports[0].contains("row 1003 is kept"), qPrintable(m_reports[0]));
+        QTest::mouseClick(ExportForm3->ui->DeleteButton, Qt::LeftButton);
+        QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
+        verify_refusal_said("Unable to Save", "row 1003 is kept");
         QCOMPARE(register_rows_by_id().size(), 10);
         QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
         QCOMPARE(listed(), (QStringList{"1009", "1007", "1005", "1003", "1001"}));
@@ -639,7 +641,7 @@ private slots:
             QCOMPARE(read_file("old.csv"), QString("old contents\r\n"));
     }
 
-    // A Date cell that is no date ends the export with the error shown, and no half file is
+    // A Date cell that is no date ends the export with the error said, and no half file is
     // left: a file it was to replace stays as it was.
     void export_stops_at_a_date_that_is_no_date() {
         start_window();
@@ -648,11 +650,75 @@ private slots:
         QCOMPARE(stored(6, "CheckDate"), QString("03/15/2025"));
         make_file_in_data_folder("out.csv", "kept\r\n");
         FileDialogSeam::push("out.csv");
-        run_from_event_loop(&TExportForm3::ExportButtonClick);
-        QTRY_COMPARE(m_reports.size(), 1);
-        QVERIFY2(m_reports[0].contains("03/15/2025"), qPrintable(m_reports[0]));
+        BoxSeam::clear();
+        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
+        verify_refusal_said("Unable to Save", "03/15/2025");
         QCOMPARE(read_file("out.csv"), QString("kept\r\n"));
         QCOMPARE(QDir(data_folder()).entryList({"out.csv*"}), QStringList{"out.csv"});
+    }
+
+    // A change the register refuses (here a rule of the file's own) is said with SQLite's
+    // reason, never reported as a crash; the row stays in the file and in the list, and the
+    // next list load runs the list's statement, not the refused change.
+    void refused_change_is_said_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("delete a row") << "delete";
+        QTest::newRow("edit a cell") << "edit";
+    }
+    void refused_change_is_said() {
+        QFETCH(QString, change);
+        start_window();
+        {
+            sqlite::Connection db;
+            db.set_database(register_path());
+            db.connect();
+            db.execute_script("CREATE TRIGGER keep_delete BEFORE DELETE ON Checks "
+                              "BEGIN SELECT RAISE(ABORT, 'kept by the bank'); END;"
+                              "CREATE TRIGGER keep_update BEFORE UPDATE ON Checks "
+                              "BEGIN SELECT RAISE(ABORT, 'kept by the bank'); END;");
+        }
+        const int row = grid_row_of("1005");
+        if (change == "delete") {
+            BoxSeam::push(mrYes);
+            click_cell(NameCol, row, Qt::ControlModifier);
+        } else {
+            BoxSeam::push(BoxAnswer{mrSave, QString("Renamed"), false});
+            double_click_cell(NameCol, row);
+        }
+        QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
+        QCOMPARE(box_titles().size(), 2);
+        verify_refusal_said("Unable to Save", "kept by the bank");
+        QCOMPARE(stored(6, "Name"), QString("Finn"));
+        QCOMPARE(grid().cell(NameCol, grid_row_of("1005")), QString("Finn"));
+        // The cause mended, the export reads the list afresh: the listed checks as they are.
+        {
+            sqlite::Connection db;
+            db.set_database(register_path());
+            db.connect();
+            db.execute_script("DROP TRIGGER keep_delete; DROP TRIGGER keep_update;");
+        }
+        BoxSeam::clear();
+        FileDialogSeam::push("listed.csv");
+        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        QVERIFY(BoxSeam::shown().isEmpty());
+        QCOMPARE(listed(), (QStringList{"1009", "1007", "1005", "1003", "1001"}));
+        QCOMPARE(test_support::read_csv(read_file("listed.csv")).size(), 6);
+        QCOMPARE(register_rows_by_id().size(), 10);
+        QCOMPARE(stored(6, "Name"), QString("Finn"));
+    }
+
+    // A register that can no longer be read (its journal cannot be made, so SQLite takes the
+    // file for damaged): the list's refresh says so instead of calling the crash reporter.
+    void unreadable_register_is_said_at_a_refresh() {
+        start_window();
+        QVERIFY(QDir().mkpath(register_path() + "-journal"));
+        QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
+        QDir(register_path() + "-journal").removeRecursively();
+        QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
+        verify_refusal_said("Cannot Read Register", "I/O error");
+        QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
+        QCOMPARE(listed(), (QStringList{"1009", "1007", "1005", "1003", "1001"}));
     }
 
     // A file that cannot be created: the I/O error text in the plain message dialog.
