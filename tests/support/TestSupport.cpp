@@ -8,11 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+#include <vector>
 
 namespace test_support {
 
@@ -189,6 +194,67 @@ QList<QStringList> read_csv(const QString& text) {
     if (!field.isEmpty() || !record.isEmpty())
         records << (record << field);
     return records;
+}
+
+namespace {
+
+qint64 tree_size(const QString& folder) {
+    qint64 size = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        size += it.fileInfo().size();
+    }
+    return size;
+}
+
+// Writes until the file system has no byte left, in ever smaller pieces.
+void fill_up(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return;
+    const std::vector<char> block(64 * 1024, 'x');
+    for (size_t piece = block.size(); piece > 0; piece /= 2) {
+        while (::write(fd, block.data(), piece) == ssize_t(piece)) {
+        }
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+FullDisk::FullDisk(const QString& folder) : m_folder(QDir(folder).absolutePath()) {
+    QTemporaryDir kept;
+    if (!kept.isValid() || !copy_tree(m_folder, kept.path())) {
+        m_why_not = QStringLiteral("the folder's files cannot be copied aside");
+        return;
+    }
+    // Room for the folder's files, and then some, before the filler takes the rest.
+    const qint64 size = tree_size(m_folder) * 2 + 1024 * 1024;
+    const QByteArray options = "size=" + QByteArray::number(size);
+    if (::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                options.constData()) != 0) {
+        m_why_not = QStringLiteral("a small file system cannot be mounted here (%1)")
+                        .arg(qt_error_string(errno));
+        return;
+    }
+    m_mounted = true;
+    if (!copy_tree(kept.path(), m_folder)) {
+        m_why_not = QStringLiteral("the folder's files cannot be copied onto the small disk");
+        ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+        m_mounted = false;
+        return;
+    }
+    fill_up(m_folder + "/" + filler_name());
+}
+
+FullDisk::~FullDisk() {
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+}
+
+void FullDisk::free_space() {
+    QFile::remove(m_folder + "/" + filler_name());
 }
 
 } // namespace test_support
