@@ -17,6 +17,7 @@
 #include "ui_MainUnit.h"
 
 #include "crash/CrashReporter.h"
+#include "files/SaveFile.h"
 #include "ini/IniFile.h"
 #include "report/DialogSeam.h"
 #include "sqlite/Sqlite.h"
@@ -26,6 +27,8 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QtTest>
+#include <cerrno>
+#include <memory>
 
 using namespace program_fixture;
 
@@ -112,6 +115,35 @@ void verify_refusal_told_once() {
              qPrintable(BoxSeam::shown()[0].text));
 }
 
+// The disk holding the data folder is full: a real small file system where one can be mounted,
+// else the save seam. Empty when neither can stand for it (the test then skips).
+enum class Disk { FileSystem, Seam };
+
+class DataFolderFull {
+public:
+    explicit DataFolderFull(Disk disk) {
+        if (disk == Disk::FileSystem)
+            m_disk = std::make_unique<test_support::FullDisk>(data_folder());
+        else
+            files::SaveFaultSeam::fail_saves_under(data_folder(), ENOSPC);
+    }
+    ~DataFolderFull() { files::SaveFaultSeam::clear(); }
+    QString why_not() const { return m_disk && !m_disk->mounted() ? m_disk->why_not() : QString(); }
+    void free_space() {
+        if (m_disk)
+            m_disk->free_space();
+        files::SaveFaultSeam::clear();
+    }
+
+private:
+    std::unique_ptr<test_support::FullDisk> m_disk;
+};
+
+QByteArray read_bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 void add_register_row(const QString& number, const QString& name, const QString& account) {
     sqlite::Connection db;
     db.set_database(register_path());
@@ -152,6 +184,8 @@ void start_with_register_and_batch() {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Disk)
 
 class TestWindowSequences : public QObject {
     Q_OBJECT
@@ -260,6 +294,64 @@ private slots:
         blocked.unblock();
         stop_program();
         QCOMPARE(stored("Main", "Name"), QString("Main Changed"));
+    }
+
+    // An account edited on a full disk: each save point says why it could not save and leaves
+    // the settings file byte for byte (every account in it); closing is refused until there is
+    // room, and then the edit is saved.
+    void full_disk_keeps_the_settings_file_data() {
+        QTest::addColumn<Disk>("disk");
+        QTest::addColumn<QString>("then");
+        for (const auto& [name, disk] : {std::pair{"full file system", Disk::FileSystem},
+                                         std::pair{"write seam", Disk::Seam}}) {
+            QTest::addRow("%s, switch tab", name) << disk << "tab";
+            QTest::addRow("%s, switch account", name) << disk << "switch";
+            QTest::addRow("%s, close", name) << disk << "close";
+        }
+    }
+    void full_disk_keeps_the_settings_file() {
+        QFETCH(Disk, disk);
+        QFETCH(QString, then);
+        make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
+        start_program();
+        const QByteArray kept = read_bytes(settings_path());
+        DataFolderFull full(disk);
+        if (!full.why_not().isEmpty())
+            QSKIP(qPrintable(full.why_not()));
+        QCOMPARE(read_bytes(settings_path()), kept);
+        type_over(ui()->NameEdit, "Main Changed");
+        if (then == "tab" || then == "switch") {
+            if (then == "tab")
+                click_tab(BatchTab);
+            else
+                choose_from_list(ui()->AccountCombo, ui()->AccountCombo->findText("Savings"));
+            verify_refusal_told_once();
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(BoxSeam::shown()[0].text.contains(qt_error_string(ENOSPC)),
+                     qPrintable(BoxSeam::shown()[0].text));
+            QCOMPARE(read_bytes(settings_path()), kept);
+            QCOMPARE(get_current_account(), QString("Main"));
+            BoxSeam::clear();
+        }
+        // Closing on the full disk: told, and the window stays open.
+        BoxSeam::push(mrNo);
+        QVERIFY(!MainForm->close());
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Unable to Save"));
+        QVERIFY2(BoxSeam::shown()[0].text.contains(qt_error_string(ENOSPC)),
+                 qPrintable(BoxSeam::shown()[0].text));
+        QCOMPARE(read_bytes(settings_path()), kept);
+        QVERIFY(m_reports.isEmpty());
+        // Room again: the next close saves the edit, and the other account as it was.
+        full.free_space();
+        BoxSeam::clear();
+        QVERIFY(MainForm->close());
+        QVERIFY(BoxSeam::shown().isEmpty());
+        QCOMPARE(stored("Main", "Name"), QString("Main Changed"));
+        QCOMPARE(stored("Savings", "Name"), QString("Savings Holder"));
+        QCOMPARE(stored("Savings", "AccountCheckNumber"), QString("5001"));
+        stop_program();
     }
 
     // A check recorded while the register list is open on another account (here the batch of
