@@ -163,13 +163,15 @@ void save_payee(const QString& name) {
     if (is_blank_payee_name(name) || !payee_name_can_be_stored(name))
         return;
     Ui::TMainForm* ui = MainForm->ui;
-    payee_fields_match_file();
     IniFile ini(payee_file_path());
     ini.begin_batch();
     ini.write_string(name, "Amount", normalize_amount(ui->AmountEdit->text()));
     ini.write_string(name, "Memo", memo_to_semicolons(ui->PayeeMemoEdit));
     ini.write_string(kGlobalSection, "LastPayee", name);
     ini.commit();
+    // Only a save that reached the file clears the marks: a refused one (a full disk) leaves
+    // the edit to be saved at the next save point.
+    payee_fields_match_file();
 }
 
 void load_payee(const QString& name) {

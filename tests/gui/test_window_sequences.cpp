@@ -17,7 +17,6 @@
 #include "ui_MainUnit.h"
 
 #include "crash/CrashReporter.h"
-#include "files/SaveFile.h"
 #include "ini/IniFile.h"
 #include "report/DialogSeam.h"
 #include "sqlite/Sqlite.h"
@@ -28,7 +27,6 @@
 #include <QTimer>
 #include <QtTest>
 #include <cerrno>
-#include <memory>
 
 using namespace program_fixture;
 
@@ -115,30 +113,6 @@ void verify_refusal_told_once() {
              qPrintable(BoxSeam::shown()[0].text));
 }
 
-// The disk holding the data folder is full: a real small file system where one can be mounted,
-// else the save seam. Empty when neither can stand for it (the test then skips).
-enum class Disk { FileSystem, Seam };
-
-class DataFolderFull {
-public:
-    explicit DataFolderFull(Disk disk) {
-        if (disk == Disk::FileSystem)
-            m_disk = std::make_unique<test_support::FullDisk>(data_folder());
-        else
-            files::SaveFaultSeam::fail_saves_under(data_folder(), ENOSPC);
-    }
-    ~DataFolderFull() { files::SaveFaultSeam::clear(); }
-    QString why_not() const { return m_disk && !m_disk->mounted() ? m_disk->why_not() : QString(); }
-    void free_space() {
-        if (m_disk)
-            m_disk->free_space();
-        files::SaveFaultSeam::clear();
-    }
-
-private:
-    std::unique_ptr<test_support::FullDisk> m_disk;
-};
-
 QByteArray read_bytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -184,8 +158,6 @@ void start_with_register_and_batch() {
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Disk)
 
 class TestWindowSequences : public QObject {
     Q_OBJECT
