@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 #include <vector>
@@ -37,6 +38,12 @@ void ensure_test_home() {
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+    // The small file systems FullDisk mounts are the test's own: in a mount namespace of this
+    // process (made while it has one thread, as the system requires) they go with the process,
+    // even one that crashed, and nobody else on the machine sees them. Without the right to
+    // make one, FullDisk cannot mount either and its tests skip.
+    if (::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0)
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
     // A CUPS user name of this process's own, so that its print jobs are told from anyone
     // else's on a shared queue (QueueWatch). Child processes print under the same name.
     qputenv("CUPS_USER", QByteArray("ledgerwick-test-") +
