@@ -5,10 +5,10 @@
 #include "LedgerwickOps.h"
 #include "LedgerwickTypes.h"
 #include "MymessageFMX.h"
+#include "files/SaveFile.h"
 
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -118,19 +118,19 @@ void export_grid_to_csv(const RegisterGridModel& Grid, const QString& FileName) 
         show_app_message("Need Filename", QString(), 0);
         return;
     }
-    QSaveFile file(FileName);
+    files::SaveFile file(FileName);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open()) {
         const int code = export_open_error_code(errno, FileName);
         QString text = io_error_text(code);
         // A failure the code table has no text for still says what went wrong.
         if (text.isEmpty())
-            text = file.errorString();
+            text = file.error_text();
         show_toolkit_message(text);
         return;
     }
-    write_register_csv(Grid, get_date_format(), file);
+    write_register_csv(Grid, get_date_format(), file.device());
     if (!file.commit())
         throw LedgerwickError(QStringLiteral("Cannot write ") + FileName + QStringLiteral(": ") +
-                              file.errorString());
+                              file.error_text());
 }

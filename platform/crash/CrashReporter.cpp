@@ -1,11 +1,11 @@
 #include "crash/CrashReporter.h"
 
 #include "crash/CrashReporterState.h"
+#include "files/SaveFile.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QSaveFile>
 #include <exception>
 
 namespace crash_detail {
@@ -87,14 +87,11 @@ QString CrashReporter::suggested_file_name(const Report& r) {
 }
 
 bool CrashReporter::save_report(const Report& r, const QString& path, QString* error_text) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(format_report(r).toUtf8());
-        if (file.commit())
-            return true;
-    }
+    files::SaveFile file(path);
+    if (file.open() && file.write(format_report(r).toUtf8()) && file.commit())
+        return true;
     if (error_text)
-        *error_text = file.errorString();
+        *error_text = file.error_text();
     return false;
 }
 

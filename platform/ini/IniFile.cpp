@@ -1,11 +1,11 @@
 #include "ini/IniFile.h"
 
+#include "files/SaveFile.h"
 #include "text/TextDecoding.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <array>
@@ -282,13 +282,13 @@ SharedDocument load(const QString& path, const std::optional<QByteArray>& pendin
         return parsed(path, {});
     if (!file.open(QIODevice::ReadOnly)) {
         if (purpose == Purpose::Write)
-            throw IniFileError(path);
+            throw IniFileError(path, file.errorString());
         return parsed(path, {});
     }
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (purpose == Purpose::Write)
-            throw IniFileError(path);
+            throw IniFileError(path, file.errorString());
         return parsed(path, {});
     }
     return parsed(path, content);
@@ -300,15 +300,9 @@ Document load_for_write(const QString& path, const std::optional<QByteArray>& pe
 }
 
 void save(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw IniFileError(path);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        throw IniFileError(path);
-    }
-    if (!file.commit())
-        throw IniFileError(path);
+    files::SaveFile file(path);
+    if (!file.open() || !file.write(bytes) || !file.commit())
+        throw IniFileError(path, file.error_text());
 }
 
 void check_names(const QString& path, const QString& section, const QString& key) {

@@ -6,9 +6,10 @@
 #include <optional>
 #include <stdexcept>
 
-// A write that could not be made. The text is "Unable to write to <path>" when the system
-// refused the write (missing folder, read-only file or folder, full disk, unreadable old file),
-// and that text followed by ": <reason>" when the section, key or value cannot be stored.
+// A write that could not be made. The text is "Unable to write to <path>: <reason>": the
+// system's reason when it refused the write ("No space left on device", "Permission denied"),
+// or why the section, key or value cannot be stored. A write never replaces an old file it
+// could not read.
 class IniFileError : public std::runtime_error {
 public:
     explicit IniFileError(const QString& path, const QString& reason = QString());

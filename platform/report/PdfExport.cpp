@@ -1,5 +1,6 @@
 #include "report/PdfExport.h"
 
+#include "files/SaveFile.h"
 #include "report/DialogSeam.h"
 #include "report/PreparedPages.h"
 #include "report/Report.h"
@@ -21,7 +22,6 @@
 #include <QPdfWriter>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace report {
@@ -163,14 +163,13 @@ ExportResult PdfExport::export_report(const Report& report) {
         m_error = QStringLiteral("Cannot create the folder ") + folder;
         return ExportResult::Failed;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_error =
-            QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString();
+    files::SaveFile file(path);
+    if (!file.open()) {
+        m_error = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.error_text();
         return ExportResult::Failed;
     }
 
-    QPdfWriter writer(&file);
+    QPdfWriter writer(&file.device());
     writer.setResolution(m_settings.resolution);
     writer.setPdfVersion(m_settings.version == PdfVersion::V1_4 ? QPagedPaintDevice::PdfVersion_1_4
                          : m_settings.version == PdfVersion::A1b
@@ -202,7 +201,7 @@ ExportResult PdfExport::export_report(const Report& report) {
 
     QPainter painter;
     if (!painter.begin(&writer)) {
-        file.cancelWriting();
+        file.cancel();
         m_error = QStringLiteral("Cannot start the PDF file ") + path;
         return ExportResult::Failed;
     }
@@ -216,7 +215,7 @@ ExportResult PdfExport::export_report(const Report& report) {
         }
         if (!page.source) {
             painter.end();
-            file.cancelWriting();
+            file.cancel();
             m_error = QStringLiteral("A prepared page cannot be read back");
             return ExportResult::Failed;
         }
@@ -225,7 +224,7 @@ ExportResult PdfExport::export_report(const Report& report) {
             progress->setValue(i + 1);
             if (progress->wasCanceled()) {
                 painter.end();
-                file.cancelWriting();
+                file.cancel();
                 m_error = QStringLiteral("The export was cancelled");
                 return ExportResult::Cancelled;
             }
@@ -235,8 +234,7 @@ ExportResult PdfExport::export_report(const Report& report) {
     if (progress)
         progress->reset();
     if (!file.commit()) {
-        m_error =
-            QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString();
+        m_error = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.error_text();
         return ExportResult::Failed;
     }
     m_written = path;

@@ -1,5 +1,6 @@
 #include "report/Report.h"
 
+#include "files/SaveFile.h"
 #include "report/DialogSeam.h"
 #include "report/Fonts.h"
 #include "report/PreparedPages.h"
@@ -14,7 +15,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QSet>
 
 namespace report {
@@ -189,11 +189,10 @@ bool Report::save_to_file(const QString& path) const {
         d->error = QStringLiteral("No template is loaded");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(d->source->write(d->variables)) < 0 ||
-        !file.commit()) {
+    files::SaveFile file(path);
+    if (!file.open() || !file.write(d->source->write(d->variables)) || !file.commit()) {
         d->error = QStringLiteral("Cannot write the template file ") + path + QStringLiteral(": ") +
-                   file.errorString();
+                   file.error_text();
         return false;
     }
     template_cache().remove(QFileInfo(path).absoluteFilePath());

@@ -5,6 +5,7 @@
 #include "Program.h"
 #include "TestSupport.h"
 
+#include "files/SaveFile.h"
 #include "sqlite/Sqlite.h"
 
 #include <QAbstractButton>
@@ -14,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
+#include <cerrno>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -131,6 +133,27 @@ void choose_from_list(QComboBox* combo, int index) {
     list->setCurrentIndex(combo->model()->index(index, 0));
     QTest::keyClick(list, Qt::Key_Return);
     QTRY_VERIFY(!list->isVisible());
+}
+
+DataFolderFull::DataFolderFull(Disk disk) {
+    if (disk == Disk::FileSystem)
+        m_disk = std::make_unique<test_support::FullDisk>(data_folder());
+    else
+        files::SaveFaultSeam::fail_saves_under(data_folder(), ENOSPC);
+}
+
+DataFolderFull::~DataFolderFull() {
+    files::SaveFaultSeam::clear();
+}
+
+QString DataFolderFull::why_not() const {
+    return m_disk && !m_disk->mounted() ? m_disk->why_not() : QString();
+}
+
+void DataFolderFull::free_space() {
+    if (m_disk)
+        m_disk->free_space();
+    files::SaveFaultSeam::clear();
 }
 
 } // namespace program_fixture

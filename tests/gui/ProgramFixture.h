@@ -2,11 +2,16 @@
 
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class IniFile;
+namespace test_support {
+class FullDisk;
+}
 class QAbstractButton;
 class QDialog;
 class QComboBox;
@@ -42,4 +47,22 @@ void with_dialog(QDialog* dialog, QAbstractButton* opener, const std::function<v
 // Opens a list box's list and chooses entry `index` with the keyboard, as a user does.
 void choose_from_list(QComboBox* combo, int index);
 
+// While one lives, the disk holding the data folder is full: a real small file system where one
+// can be mounted (FileSystem), else the save seam (Seam). why_not() is not empty when the file
+// system could not be mounted; the test then skips.
+enum class Disk { FileSystem, Seam };
+class DataFolderFull {
+public:
+    explicit DataFolderFull(Disk disk);
+    ~DataFolderFull();
+    QString why_not() const;
+    // The disk has room again.
+    void free_space();
+
+private:
+    std::unique_ptr<test_support::FullDisk> m_disk;
+};
+
 } // namespace program_fixture
+
+Q_DECLARE_METATYPE(program_fixture::Disk)

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "ui_MainUnit.h"
 
+#include "files/SaveFile.h"
 #include "report/DialogSeam.h"
 
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <QLocale>
 #include <QPrinterInfo>
 #include <QtTest>
+#include <cerrno>
+#include <memory>
 
 using namespace batch_fixture;
 using namespace program_fixture;
@@ -67,6 +70,7 @@ private slots:
     }
     void cleanup() {
         stop_program();
+        files::SaveFaultSeam::clear();
         report::DialogSeam::disarm();
         FileDialogSeam::disarm();
         BoxSeam::disarm();
@@ -294,6 +298,49 @@ private slots:
         QCOMPARE(box_titles(), QStringList{"Cannot Write PDF File"});
         QVERIFY(program_fixture::register_rows().isEmpty());
         QCOMPARE(next_number(), QString("1000"));
+    }
+
+    // The pdf folder's disk is full: the PDF is not reported as written, so its checks are
+    // neither recorded nor numbered; once there is room the same press writes them with the
+    // same numbers.
+    void full_disk_writes_and_records_nothing_data() {
+        QTest::addColumn<bool>("real_disk");
+        QTest::newRow("full file system") << true;
+        QTest::newRow("write seam") << false;
+    }
+    void full_disk_writes_and_records_nothing() {
+        QFETCH(bool, real_disk);
+        start("Acme,1\nBolt,2\n", 1, {}, "UseBatchDatabase=1\n");
+        std::unique_ptr<test_support::FullDisk> disk;
+        if (real_disk) {
+            disk = std::make_unique<test_support::FullDisk>(pdf_folder());
+            if (!disk->mounted())
+                QSKIP(qPrintable(disk->why_not()));
+        } else {
+            files::SaveFaultSeam::fail_saves_under(pdf_folder(), ENOSPC);
+        }
+        BoxSeam::clear();
+        print_to_pdf();
+        QCOMPARE(box_titles(), QStringList{"Cannot Write PDF File"});
+        QVERIFY2(BoxSeam::shown()[0].text.contains(qt_error_string(ENOSPC)),
+                 qPrintable(BoxSeam::shown()[0].text));
+        QStringList left = QDir(pdf_folder()).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(test_support::FullDisk::filler_name());
+        QCOMPARE(left, QStringList());
+        QVERIFY(program_fixture::register_rows().isEmpty());
+        QCOMPARE(next_number(), QString("1000"));
+
+        if (disk)
+            disk->free_space();
+        files::SaveFaultSeam::clear();
+        BoxSeam::clear();
+        print_to_pdf();
+        QVERIFY(BoxSeam::shown().isEmpty());
+        QCOMPARE(pdf_names(), QStringList{"Check1000-1001.pdf"});
+        QCOMPARE(pdf_pages("Check1000-1001.pdf").size(), 2);
+        QCOMPARE(program_fixture::register_rows().size(), 2);
+        QCOMPARE(next_number(), QString("1002"));
+        stop_program();
     }
 
     void bad_date_stops_the_run() {

@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QtTest>
+#include <cerrno>
 
 using namespace program_fixture;
 
@@ -131,6 +132,35 @@ private slots:
         QCOMPARE(ui()->AmountEdit->text(), QString("10.00"));
         QCOMPARE(ui()->PayeeMemoEdit->toPlainText(), QString("Rent"));
         QCOMPARE(get_current_payee(), QString("Smith"));
+    }
+
+    // A payee's amount edited on a full disk: the save point says why, the payee file keeps
+    // every byte, and the edit is saved at the next save point once there is room.
+    void full_disk_keeps_the_payee_file_data() {
+        QTest::addColumn<Disk>("disk");
+        QTest::newRow("full file system") << Disk::FileSystem;
+        QTest::newRow("write seam") << Disk::Seam;
+    }
+    void full_disk_keeps_the_payee_file() {
+        QFETCH(Disk, disk);
+        const QString kept = read_file("Payees.ini");
+        DataFolderFull full(disk);
+        if (!full.why_not().isEmpty())
+            QSKIP(qPrintable(full.why_not()));
+        type_over(ui()->AmountEdit, "99.95");
+        click_tab(0);
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Unable to Save"));
+        QVERIFY2(BoxSeam::shown()[0].text.contains(qt_error_string(ENOSPC)),
+                 qPrintable(BoxSeam::shown()[0].text));
+        QCOMPARE(read_file("Payees.ini"), kept);
+        full.free_space();
+        BoxSeam::clear();
+        click_tab(2);
+        QVERIFY(BoxSeam::shown().isEmpty());
+        QCOMPARE(stored("Jones", "Amount"), QString("99.95"));
+        QCOMPARE(stored("Smith", "Amount"), QString("10"));
+        stop_program();
     }
 
     void edited_values_of_a_chosen_payee_are_saved_under_it() {

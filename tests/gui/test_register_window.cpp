@@ -15,6 +15,7 @@
 #include "ui_MainUnit.h"
 
 #include "crash/CrashReporter.h"
+#include "files/SaveFile.h"
 #include "sqlite/Sqlite.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <memory>
 
 using namespace program_fixture;
 
@@ -199,6 +201,7 @@ private slots:
         BoxSeam::clear();
         FileDialogSeam::clear();
         CrashReporter::set_test_sink(nullptr);
+        files::SaveFaultSeam::clear();
         set_register_today(QDate());
     }
 
@@ -719,6 +722,50 @@ private slots:
         verify_refusal_said("Cannot Read Register", "I/O error");
         QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
         QCOMPARE(listed(), (QStringList{"1009", "1007", "1005", "1003", "1001"}));
+    }
+
+    // An export over an older file on a full disk: the user learns why, and the older file
+    // stays as it was (an export of a few rows is what the disk's buffer used to hide).
+    void export_on_a_full_disk_keeps_the_old_file_data() {
+        QTest::addColumn<bool>("real_disk");
+        QTest::newRow("full file system") << true;
+        QTest::newRow("write seam") << false;
+    }
+    void export_on_a_full_disk_keeps_the_old_file() {
+        QFETCH(bool, real_disk);
+        start_window();
+        const QString folder = data_folder() + "exports";
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray old = "kept\r\n";
+        test_support::write_file(folder, "out.csv", old);
+        std::unique_ptr<test_support::FullDisk> disk;
+        if (real_disk) {
+            disk = std::make_unique<test_support::FullDisk>(folder);
+            if (!disk->mounted())
+                QSKIP(qPrintable(disk->why_not()));
+        } else {
+            files::SaveFaultSeam::fail_saves_under(folder, ENOSPC);
+        }
+        FileDialogSeam::push(FileDialogAnswer{folder + "/out.csv", true});
+        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        // Told in a box, never as a crash.
+        auto told = [this] {
+            QStringList texts = m_reports;
+            for (const ShownBox& box : BoxSeam::shown())
+                texts << box.title + "\n" + box.text;
+            return texts;
+        };
+        QTRY_VERIFY(!told().isEmpty());
+        files::SaveFaultSeam::clear();
+        QCOMPARE(told().size(), 1);
+        QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
+        QVERIFY2(told()[0].contains(qt_error_string(ENOSPC)), qPrintable(told()[0]));
+        QFile kept(folder + "/out.csv");
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), old);
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(test_support::FullDisk::filler_name());
+        QCOMPARE(left, QStringList{"out.csv"});
     }
 
     // A file that cannot be created: the I/O error text in the plain message dialog.

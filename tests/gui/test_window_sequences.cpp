@@ -26,6 +26,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QtTest>
+#include <cerrno>
 
 using namespace program_fixture;
 
@@ -110,6 +111,11 @@ void verify_refusal_told_once() {
     QCOMPARE(BoxSeam::shown()[0].title, QString("Unable to Save"));
     QVERIFY2(BoxSeam::shown()[0].text.contains("Unable to write to"),
              qPrintable(BoxSeam::shown()[0].text));
+}
+
+QByteArray read_bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void add_register_row(const QString& number, const QString& name, const QString& account) {
@@ -260,6 +266,64 @@ private slots:
         blocked.unblock();
         stop_program();
         QCOMPARE(stored("Main", "Name"), QString("Main Changed"));
+    }
+
+    // An account edited on a full disk: each save point says why it could not save and leaves
+    // the settings file byte for byte (every account in it); closing is refused until there is
+    // room, and then the edit is saved.
+    void full_disk_keeps_the_settings_file_data() {
+        QTest::addColumn<Disk>("disk");
+        QTest::addColumn<QString>("then");
+        for (const auto& [name, disk] : {std::pair{"full file system", Disk::FileSystem},
+                                         std::pair{"write seam", Disk::Seam}}) {
+            QTest::addRow("%s, switch tab", name) << disk << "tab";
+            QTest::addRow("%s, switch account", name) << disk << "switch";
+            QTest::addRow("%s, close", name) << disk << "close";
+        }
+    }
+    void full_disk_keeps_the_settings_file() {
+        QFETCH(Disk, disk);
+        QFETCH(QString, then);
+        make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
+        start_program();
+        const QByteArray kept = read_bytes(settings_path());
+        DataFolderFull full(disk);
+        if (!full.why_not().isEmpty())
+            QSKIP(qPrintable(full.why_not()));
+        QCOMPARE(read_bytes(settings_path()), kept);
+        type_over(ui()->NameEdit, "Main Changed");
+        if (then == "tab" || then == "switch") {
+            if (then == "tab")
+                click_tab(BatchTab);
+            else
+                choose_from_list(ui()->AccountCombo, ui()->AccountCombo->findText("Savings"));
+            verify_refusal_told_once();
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(BoxSeam::shown()[0].text.contains(qt_error_string(ENOSPC)),
+                     qPrintable(BoxSeam::shown()[0].text));
+            QCOMPARE(read_bytes(settings_path()), kept);
+            QCOMPARE(get_current_account(), QString("Main"));
+            BoxSeam::clear();
+        }
+        // Closing on the full disk: told, and the window stays open.
+        BoxSeam::push(mrNo);
+        QVERIFY(!MainForm->close());
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Unable to Save"));
+        QVERIFY2(BoxSeam::shown()[0].text.contains(qt_error_string(ENOSPC)),
+                 qPrintable(BoxSeam::shown()[0].text));
+        QCOMPARE(read_bytes(settings_path()), kept);
+        QVERIFY(m_reports.isEmpty());
+        // Room again: the next close saves the edit, and the other account as it was.
+        full.free_space();
+        BoxSeam::clear();
+        QVERIFY(MainForm->close());
+        QVERIFY(BoxSeam::shown().isEmpty());
+        QCOMPARE(stored("Main", "Name"), QString("Main Changed"));
+        QCOMPARE(stored("Savings", "Name"), QString("Savings Holder"));
+        QCOMPARE(stored("Savings", "AccountCheckNumber"), QString("5001"));
+        stop_program();
     }
 
     // A check recorded while the register list is open on another account (here the batch of

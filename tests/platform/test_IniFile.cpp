@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 #include <grp.h>
 #include <memory>
 #include <unistd.h>
@@ -424,7 +425,7 @@ private slots:
             IniFile(path).write_string("A", "K", "v");
             QFAIL("the write did not raise");
         } catch (const IniFileError& e) {
-            QCOMPARE(QString::fromUtf8(e.what()), unable(path));
+            QCOMPARE(QString::fromUtf8(e.what()), unable(path) + ": " + qt_error_string(ENOENT));
             QCOMPARE(e.path(), path);
         }
         QVERIFY(!m_dir.exists("absent"));
@@ -464,7 +465,7 @@ private slots:
             }
         }
         QFile::setPermissions(folder, r | x | QFile::WriteOwner);
-        QCOMPARE(error, unable(path));
+        QCOMPARE(error, unable(path) + ": " + qt_error_string(EACCES));
         QCOMPARE(read_bytes(path), old);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Ledgerwick.ini"});
     }

@@ -8,11 +8,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+#include <vector>
 
 namespace test_support {
 
@@ -32,6 +38,12 @@ void ensure_test_home() {
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+    // The small file systems FullDisk mounts are the test's own: in a mount namespace of this
+    // process (made while it has one thread, as the system requires) they go with the process,
+    // even one that crashed, and nobody else on the machine sees them. Without the right to
+    // make one, FullDisk cannot mount either and its tests skip.
+    if (::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0)
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
     // A CUPS user name of this process's own, so that its print jobs are told from anyone
     // else's on a shared queue (QueueWatch). Child processes print under the same name.
     qputenv("CUPS_USER", QByteArray("ledgerwick-test-") +
@@ -189,6 +201,67 @@ QList<QStringList> read_csv(const QString& text) {
     if (!field.isEmpty() || !record.isEmpty())
         records << (record << field);
     return records;
+}
+
+namespace {
+
+qint64 tree_size(const QString& folder) {
+    qint64 size = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        size += it.fileInfo().size();
+    }
+    return size;
+}
+
+// Writes until the file system has no byte left, in ever smaller pieces.
+void fill_up(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return;
+    const std::vector<char> block(64 * 1024, 'x');
+    for (size_t piece = block.size(); piece > 0; piece /= 2) {
+        while (::write(fd, block.data(), piece) == ssize_t(piece)) {
+        }
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+FullDisk::FullDisk(const QString& folder) : m_folder(QDir(folder).absolutePath()) {
+    QTemporaryDir kept;
+    if (!kept.isValid() || !copy_tree(m_folder, kept.path())) {
+        m_why_not = QStringLiteral("the folder's files cannot be copied aside");
+        return;
+    }
+    // Room for the folder's files, and then some, before the filler takes the rest.
+    const qint64 size = tree_size(m_folder) * 2 + 1024 * 1024;
+    const QByteArray options = "size=" + QByteArray::number(size);
+    if (::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                options.constData()) != 0) {
+        m_why_not = QStringLiteral("a small file system cannot be mounted here (%1)")
+                        .arg(qt_error_string(errno));
+        return;
+    }
+    m_mounted = true;
+    if (!copy_tree(kept.path(), m_folder)) {
+        m_why_not = QStringLiteral("the folder's files cannot be copied onto the small disk");
+        ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+        m_mounted = false;
+        return;
+    }
+    fill_up(m_folder + "/" + filler_name());
+}
+
+FullDisk::~FullDisk() {
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+}
+
+void FullDisk::free_space() {
+    QFile::remove(m_folder + "/" + filler_name());
 }
 
 } // namespace test_support

@@ -39,6 +39,30 @@ private:
     int m_mark = 0;
 };
 
+// A full disk under `folder`: a small file system (tmpfs) mounted over it, holding a copy of what
+// the folder held, then filled to the last block by a filler file, so that no file in it can
+// be made or grow. Mounting needs root; where it is refused, mounted() is false and why_not()
+// says why, for the test to skip. The mount is taken off when the object goes.
+class FullDisk {
+public:
+    explicit FullDisk(const QString& folder);
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString why_not() const { return m_why_not; }
+    // The filler's name inside the folder, to leave out when listing the folder.
+    static QString filler_name() { return QStringLiteral(".filler"); }
+    // Removes the filler: the disk has room again.
+    void free_space();
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+    QString m_why_not;
+};
+
 // Reads CSV text as RFC 4180 says, independently of the program's writer: fields separated by
 // ",", a field in double quotes may hold commas, line breaks and doubled double quotes; records
 // end with CR LF.

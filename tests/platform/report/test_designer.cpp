@@ -3,6 +3,7 @@
 // changes are dropped.
 #include "TestSupport.h"
 
+#include "files/SaveFile.h"
 #include "report/DialogSeam.h"
 #include "report/Report.h"
 #include "report/ReportTemplate.h"
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+#include <cerrno>
+#include <memory>
 
 using namespace report;
 using namespace report::designer;
@@ -99,6 +102,7 @@ class TestDesigner : public QObject {
 private slots:
     void init() { DialogSeam::arm(); }
     void cleanup() {
+        files::SaveFaultSeam::clear();
         QCOMPARE(DialogSeam::unanswered(), 0);
         DialogSeam::disarm();
     }
@@ -380,6 +384,54 @@ private slots:
         QCOMPARE(t.report.report_template()->find("DateLabel")->text, QString("Date"));
         DialogSeam::push_answer({true, {}, {}, "Discard"});
         d.reject();
+    }
+
+    // Ctrl+S on a full disk: refused with the system's reason, the template file keeps every
+    // byte and the edit stays unsaved; with room again the same keys save it.
+    void full_disk_keeps_the_template_file_data() {
+        QTest::addColumn<bool>("real_disk");
+        QTest::newRow("full file system") << true;
+        QTest::newRow("write seam") << false;
+    }
+    void full_disk_keeps_the_template_file() {
+        QFETCH(bool, real_disk);
+        Loaded t("starter/Single Check.fr3");
+        const QByteArray old = read_all(t.path);
+        Designer d(t.report);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.select_object("DollarsLabel");
+        d.text_editor()->setFocus();
+        d.text_editor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(d.text_editor(), " only");
+        std::unique_ptr<test_support::FullDisk> disk;
+        if (real_disk) {
+            disk = std::make_unique<test_support::FullDisk>(t.dir.path());
+            if (!disk->mounted())
+                QSKIP(qPrintable(disk->why_not()));
+        } else {
+            files::SaveFaultSeam::fail_saves_under(t.dir.path(), ENOSPC);
+        }
+        DialogSeam::push_answer({true, {}, {}});
+        QTest::keySequence(&d, QKeySequence::Save);
+        QCOMPARE(DialogSeam::shown(), QStringList{"Cannot Save Template"});
+        QVERIFY2(t.report.error_text().contains(qt_error_string(ENOSPC)),
+                 qPrintable(t.report.error_text()));
+        QCOMPARE(read_all(t.path), old);
+        QVERIFY(d.modified());
+
+        if (disk)
+            disk->free_space();
+        files::SaveFaultSeam::clear();
+        // Back to the designer from the closed box, as a click on its window does.
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QTest::keySequence(&d, QKeySequence::Save);
+        QVERIFY(!d.modified());
+        Report again;
+        QVERIFY(again.load_from_file(t.path));
+        QCOMPARE(again.report_template()->find("DollarsLabel")->text, QString("Dollars only"));
+        d.action("closeAction")->trigger();
     }
 
     void typing_is_one_undo_step_per_object() {
