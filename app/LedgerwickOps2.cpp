@@ -197,8 +197,11 @@ void open_database_at_start() {
     set_checks_sql("SELECT * From checks WHERE id=1");
     bool usable = false;
     try {
+        // A save box ticked by the account's settings may have opened (and so prepared and
+        // checked) the register already; a large file is not read through a second time.
+        const bool prepared = connection.connected();
         connection.connect();
-        usable = prepare_register(connection);
+        usable = prepared || prepare_register(connection);
         if (usable)
             query.open();
     } catch (const sqlite::Error&) {
