@@ -95,26 +95,25 @@ void add_register_indexes(sqlite::Connection& connection) {
     }
 }
 
-// Why the connected file cannot serve as the register, or nothing when it can. Damaged pages
-// and a table without a column the list reads would otherwise fail only in the middle of a
-// list load or an append, long after the file was accepted.
+// Why the connected file cannot serve as the register, or nothing when it can. A table without
+// a column the list reads, or damaged pages where the newest checks are (where appends go, and
+// what a torn copy loses first), would otherwise fail only in the middle of a list load or an
+// append, long after the file was accepted. Reading the newest rows costs the same on any size
+// of register; a whole-file check would add a quarter of a second to every start on a register
+// of a million checks, and damage elsewhere is still reported by SQLite where it is met.
 std::optional<QString> register_fault(sqlite::Connection& connection) {
-    sqlite::Query check(connection);
-    check.set_sql("PRAGMA quick_check(1)");
-    check.open();
-    if (check.eof() || check.field_at(0) != QLatin1String("ok"))
-        return "the file is damaged" + (check.eof() ? QString() : ": " + check.field_at(0));
-    check.set_sql("SELECT * FROM Checks LIMIT 0");
-    check.open();
+    sqlite::Query newest(connection);
+    newest.set_sql("SELECT * FROM Checks ORDER BY ID DESC LIMIT 30");
+    newest.open();
     for (const QString& column : kRegisterListColumns)
-        if (!check.has_field(column))
+        if (!newest.has_field(column))
             return "table Checks has no column " + column;
     return std::nullopt;
 }
 
 // Makes a newly connected file ready to serve as the register: an older file gains the Account
 // column, every file the filter indexes; false when it cannot serve (no table Checks, a
-// column missing, damaged pages, no database at all).
+// column missing, damaged pages where the newest checks are, no database at all).
 bool prepare_register(sqlite::Connection& connection) {
     try {
         add_account_column(connection);
