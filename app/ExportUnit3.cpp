@@ -18,7 +18,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScopeGuard>
 
 TExportForm3* ExportForm3 = nullptr;
 
@@ -30,11 +29,13 @@ sqlite::Query& checks_query() {
     return DataModule1->SavedChecksQuery;
 }
 
-// Checks printed while the list is open join its query whatever the list's filter (so that the
-// list shows them); before the listed records are deleted or exported, the list's statement is
-// read afresh so that those records are the ones its filter selects.
-void reread_list_statement() {
-    checks_query().close();
+// The register's data version: it changes when another program (or another connection)
+// commits a change to the file, so a list read before then may no longer match its filter.
+qint64 register_data_version() {
+    sqlite::Query version(DataModule1->FDConnection1);
+    version.set_sql("PRAGMA data_version");
+    version.open();
+    return version.eof() ? 0 : version.field_at(0).toLongLong();
 }
 
 // The register query takes a statement's text (which closes it) and its values.
@@ -158,10 +159,20 @@ QString TExportForm3::chosen_account_filter() const {
 
 void TExportForm3::FormActivate() {
     ui->CheckGrid->setColumnWidth(IdCol, 3);
-    // A list that is still empty is read once more; the register must be connected for it
-    // (the window opens only on a register that opened, but a box may activate it earlier).
-    if (m_grid->cell(IdCol, 1).isEmpty() && DataModule1->FDConnection1.connected())
+    // The register must be connected to read the list (the window opens only on a register that
+    // opened, but a box may activate it earlier).
+    if (!DataModule1->FDConnection1.connected())
+        return;
+    // The list shown is the one its filter selects: one still empty is read once more, and so
+    // is one whose result is gone (checks were printed since) or that another program changed.
+    if (m_grid->cell(IdCol, 1).isEmpty() || list_is_stale()) {
+        restore_list_statement();
         load_check_grid(1);
+    }
+}
+
+bool TExportForm3::list_is_stale() const {
+    return !checks_query().active() || register_data_version() != m_list_data_version;
 }
 
 void TExportForm3::set_column_widths() {
@@ -266,6 +277,7 @@ void TExportForm3::load_check_grid(qint64 ReturnId) {
                 rows.append_cell(query.field(kGridFields[column]));
         }
     m_grid->set_rows(std::move(rows));
+    m_list_data_version = register_data_version();
     if (ReturnId > 0)
         query.locate("ID", ReturnId);
     select_current_record();
@@ -319,10 +331,11 @@ void TExportForm3::CheckGridCellClick(int ACol, int ARow) {
 void TExportForm3::do_delete_row(int Row) {
     if (Row <= 0 || Row >= m_grid->row_count())
         return;
+    // The check asked about is the one deleted, whatever the list does while the box is open.
     const QString title = "Delete this check? #" + m_grid->cell(CheckNumCol, Row);
+    const std::optional<qint64> id = register_id(m_grid->cell(IdCol, Row));
     if (show_message_box(title, QString(), 1, "Ledgerwick", styleSheet()) != mrYes)
         return;
-    const std::optional<qint64> id = register_id(m_grid->cell(IdCol, Row));
     if (!id)
         return;
     run_change(delete_check_statement(*id));
@@ -338,29 +351,38 @@ void TExportForm3::CheckGridCellDblClick(int ACol, int ARow) {
         edit_line(ACol, ARow);
 }
 
+// The row edited is the one whose cell was shown in the box, whatever the list does while the
+// box is open: its ID is taken before.
 void TExportForm3::edit_memo(int ARow) {
     const QString text = semicolons_to_lines(m_grid->cell(MemoCol, ARow));
+    const std::optional<qint64> id = register_id(m_grid->cell(IdCol, ARow));
     QStringList lines;
     if (input_memo_box("Memo", text, lines, styleSheet()) != mrSave)
         return;
-    store_cell(MemoCol, ARow, memo_from_lines(lines));
+    store_cell(MemoCol, id, memo_from_lines(lines));
 }
 
 void TExportForm3::edit_line(int ACol, int ARow) {
+    const std::optional<qint64> id = register_id(m_grid->cell(IdCol, ARow));
     QString value;
     if (input_line_box(m_grid->cell(ACol, 0), m_grid->cell(ACol, ARow), value, styleSheet()) !=
         mrSave)
         return;
-    store_cell(ACol, ARow, value);
+    store_cell(ACol, id, value);
 }
 
-void TExportForm3::store_cell(int ACol, int ARow, const QString& value) {
-    const std::optional<qint64> id = register_id(m_grid->cell(IdCol, ARow));
+void TExportForm3::store_cell(int ACol, std::optional<qint64> id, const QString& typed) {
     if (!id)
         return;
-    run_change(*update_cell_statement(ACol, value, *id));
+    // A date, amount or check number the register could not use later (in a date range, an
+    // export) is refused here, before it is stored.
+    const CellEdit edit = check_cell_edit(ACol, typed);
+    if (!edit.refusal.isEmpty()) {
+        show_app_message(edit.refusal_title, edit.refusal, 0);
+        return;
+    }
+    run_change(*update_cell_statement(ACol, edit.value, *id));
     restore_list_statement();
-    m_grid->set_cell(ACol, ARow, value);
     load_check_grid(*id);
 }
 
@@ -372,41 +394,43 @@ void TExportForm3::CheckGridKeyUp(int Key) {
 }
 
 void TExportForm3::DeleteButtonClick() {
-    reread_list_statement();
-    load_check_grid(0);
+    // Exactly the rows the user sees go, and the question counts them: the list is not read
+    // again first (a list read now could hold checks the user has never seen), and the rows
+    // are taken before the question, whatever the list does while it is open.
     const int n = m_grid->row_count() - 1;
     if (n < 1)
         return;
+    QList<qint64> ids;
+    for (int row = 1; row <= n; ++row)
+        if (const std::optional<qint64> id = register_id(m_grid->cell(IdCol, row)))
+            ids << *id;
     if (show_app_message(QString::number(n) + " records", "Do you want to delete?", 1) != mrYes)
         return;
     {
         const ISmartCursor wait = TSmartCursor::HourGlass();
-        sqlite::Query& query = checks_query();
-        // Every listed row goes, or none does.
-        sqlite::Transaction transaction(DataModule1->FDConnection1);
-        // Should a delete fail, the file keeps every row; so must the list, read afresh.
-        auto reread = qScopeGuard([&query] { query.close(); });
-        query.first();
-        // In list order each row is the first one left, so finding it costs nothing.
-        for (int row = 1; row <= n; ++row) {
-            const std::optional<qint64> id = register_id(m_grid->cell(IdCol, row));
-            if (id && query.locate("ID", *id))
-                query.delete_current();
+        sqlite::Connection& connection = DataModule1->FDConnection1;
+        // Every listed row goes, or none does; should one fail, the list keeps every row.
+        sqlite::Transaction transaction(connection);
+        for (const qint64 id : std::as_const(ids)) {
+            const RegisterStatement statement = delete_check_statement(id);
+            connection.execute(statement.sql, statement.values);
         }
         transaction.commit();
-        reread.dismiss();
     }
+    restore_list_statement();
     load_check_grid(0);
 }
 
 void TExportForm3::ExportButtonClick() {
     const QString proposed =
         state().data_folder + "Check Data " + format_date(register_date_kind, register_today(), 0);
+    // The rows the user sees are the ones written, taken before the dialog, whatever the list
+    // does while it is open.
+    RegisterGridModel shown;
+    shown.set_rows(m_grid->rows());
     QString file_name;
     save_file_dialog("Data Files", "csv", "csv", proposed, true, file_name);
     if (file_name.isEmpty())
         return;
-    reread_list_statement();
-    load_check_grid(0);
-    export_grid_to_csv(*m_grid, file_name);
+    export_grid_to_csv(shown, file_name);
 }

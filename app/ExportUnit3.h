@@ -86,6 +86,18 @@ std::optional<RegisterStatement> update_cell_statement(int column, const QString
 // A memo as the register stores it after an edit: every line followed by CR LF.
 QString memo_from_lines(const QStringList& lines);
 
+// A cell's new text as the register is to store it, or why it is refused.
+struct CellEdit {
+    QString value;
+    QString refusal_title; // empty when the text is taken
+    QString refusal;
+};
+// Checks a text typed into a cell of grid column `column` before it is stored: the Date a
+// calendar date in the register's form yyyy-mm-dd, the Amount a number of dollars with at most
+// two cent digits (stored in the register's form 1234.50), the Check# digits (stored without
+// leading zeros); blanks around them are dropped. The other columns take any text as typed.
+CellEdit check_cell_edit(int column, const QString& typed);
+
 // ---------------------------------------------------------------------------------------------
 // The register grid
 //
@@ -136,15 +148,15 @@ inline const QString kRegisterCsvHeader = QStringLiteral("Name,Amount,Date,Memo,
 // spreadsheet reads back exactly the text that was written, line breaks included.
 QString csv_quoted(const QString& value);
 // Writes the header and one line per data row of the grid (Name, Amount, Date in the check date
-// format `date_format`, Memo, Check#) in UTF-8, each line ending in CR LF. Throws
-// LedgerwickError for a Date cell that is not a date, after the lines before it; throws
-// LedgerwickError when the device refuses a write.
+// format `date_format`, Memo, Check#) in UTF-8, each line ending in CR LF. A Date cell that is
+// no register date is written as it is stored. Throws LedgerwickError when the device refuses a
+// write.
 void write_register_csv(const RegisterGridModel& grid, int date_format, QIODevice& out);
 // Exports the grid's data rows to FileName in the check date format chosen on the main window:
 // nothing at all for an empty list; "Need Filename" for an empty name; the error text when the
 // file cannot be created. The file is replaced only when the whole export was written, so an
-// export that stops (a Date cell that is no date, a full disk) leaves an older file as it was;
-// its error escapes to the caller.
+// export that stops (a full disk) leaves an older file as it was; its error escapes to the
+// caller.
 void export_grid_to_csv(const RegisterGridModel& Grid, const QString& FileName);
 
 // The code of the I/O error text for a file that could not be created: from the system's error
@@ -210,14 +222,18 @@ private:
     // Runs one statement that changes the register; the list's statement must be restored after.
     void run_change(const RegisterStatement& statement);
     void select_current_record();
+    // True when the list shown may no longer be what its statement selects.
+    bool list_is_stale() const;
     void edit_memo(int ARow);
     void edit_line(int ACol, int ARow);
-    // Stores a cell's new text in the register row of the cell's ID and reloads the list on
-    // that row; nothing happens when the ID cell does not name a row.
-    void store_cell(int ACol, int ARow, const QString& value);
+    // Stores a cell's new text (once check_cell_edit takes it) in the register row `id` and
+    // reloads the list on that row; nothing happens without an ID.
+    void store_cell(int ACol, std::optional<qint64> id, const QString& typed);
 
     RegisterGridModel* m_grid = nullptr;
     RegisterStatement m_list_statement;
+    // The register's data version when the list was last read.
+    qint64 m_list_data_version = 0;
 };
 
 extern TExportForm3* ExportForm3;

@@ -38,8 +38,7 @@ class CsvLineWriter {
 public:
     explicit CsvLineWriter(int date_format) : m_date_format(date_format) {}
 
-    // Appends the line of model row `row` to `block`; throws (leaving `block` as it was) for a
-    // date the register cannot hold.
+    // Appends the line of model row `row` to `block`.
     void append(const TextRows& rows, int row, QByteArray& block) {
         const QString& date = check_date(rows.view(row, CheckDateCol));
         m_line.resize(0);
@@ -60,10 +59,21 @@ private:
     const QString& check_date(QStringView db_date) {
         if (!m_has_date || db_date != m_db_date) {
             m_db_date = db_date.toString();
-            m_check_date = db_date_to_check_date(m_db_date, m_date_format);
+            m_check_date = check_date_or_as_stored(m_db_date);
             m_has_date = true;
         }
         return m_check_date;
+    }
+
+    // A date that is no register date (typed into the register by an older version, or by
+    // another program) cannot be turned into the check form; it is written as it is stored, so
+    // the export still holds every listed check.
+    QString check_date_or_as_stored(const QString& db_date) const {
+        try {
+            return db_date_to_check_date(db_date, m_date_format);
+        } catch (const LedgerwickError&) {
+            return db_date;
+        }
     }
 
     const int m_date_format;
@@ -88,12 +98,7 @@ void write_register_csv(const RegisterGridModel& grid, int date_format, QIODevic
     CsvLineWriter lines(date_format);
     const TextRows& rows = grid.rows();
     for (int row = 0; row < rows.size(); ++row) {
-        try {
-            lines.append(rows, row, block);
-        } catch (const LedgerwickError&) {
-            write_or_throw(out, block);
-            throw;
-        }
+        lines.append(rows, row, block);
         if (block.size() >= 64 * 1024) {
             write_or_throw(out, block);
             block.resize(0);

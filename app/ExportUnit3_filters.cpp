@@ -99,3 +99,77 @@ QString memo_from_lines(const QStringList& lines) {
         memo += line + QStringLiteral("\r\n");
     return memo;
 }
+
+namespace {
+
+bool all_ascii_digits(QStringView text) {
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QString without_leading_zeros(const QString& digits) {
+    qsizetype first = 0;
+    while (first + 1 < digits.size() && digits[first] == QLatin1Char('0'))
+        ++first;
+    return digits.mid(first);
+}
+
+// "yyyy-mm-dd" with four, two and two digits naming a day of the calendar: the form the date
+// filters compare as text and the export reads.
+bool is_register_date(const QString& text) {
+    if (text.size() != 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-'))
+        return false;
+    const QStringView view(text);
+    if (!all_ascii_digits(view.mid(0, 4)) || !all_ascii_digits(view.mid(5, 2)) ||
+        !all_ascii_digits(view.mid(8, 2)))
+        return false;
+    return QDate(view.mid(0, 4).toInt(), view.mid(5, 2).toInt(), view.mid(8, 2).toInt()).isValid();
+}
+
+// Dollars and at most two cent digits, "." between them, in the register's form 1234.50; no
+// sign, separator or currency symbol, which could be read more than one way.
+std::optional<QString> register_amount(const QString& text) {
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const QString dollars = point < 0 ? text : text.left(point);
+    const QString cents = point < 0 ? QString() : text.mid(point + 1);
+    if (!all_ascii_digits(dollars) || (point >= 0 && !all_ascii_digits(cents)) || cents.size() > 2)
+        return std::nullopt;
+    return without_leading_zeros(dollars) + QLatin1Char('.') + cents.leftJustified(2, '0');
+}
+
+CellEdit refused(const QString& title, const QString& text) {
+    return CellEdit{QString(), title, text};
+}
+
+} // namespace
+
+CellEdit check_cell_edit(int column, const QString& typed) {
+    const QString text = typed.trimmed();
+    switch (column) {
+    case CheckDateCol:
+        if (!is_register_date(text))
+            return refused("Invalid Date", "\"" + typed +
+                                               "\" is not a date the register can keep.\n"
+                                               "Type the date as yyyy-mm-dd, for example "
+                                               "2026-12-18.");
+        return CellEdit{text, {}, {}};
+    case AmountCol:
+        if (const std::optional<QString> amount = register_amount(text))
+            return CellEdit{*amount, {}, {}};
+        return refused("Invalid Amount", "\"" + typed +
+                                             "\" is not an amount the register can keep.\n"
+                                             "Type digits with at most two after the point, "
+                                             "for example 1234.50.");
+    case CheckNumCol:
+        if (!all_ascii_digits(text))
+            return refused("Invalid Check Number",
+                           "\"" + typed + "\" is not a check number.\nType digits only.");
+        return CellEdit{without_leading_zeros(text), {}, {}};
+    default:
+        return CellEdit{typed, {}, {}};
+    }
+}

@@ -48,6 +48,36 @@ QString help_image_file(const QString& page_file, const QString& url) {
     return page_file.left(slash + 1) + url;
 }
 
+std::optional<QString> help_picture_file(const QString& page_file, const QString& url) {
+    const qsizetype slash = page_file.lastIndexOf('/');
+    if (slash < 0 || url.isEmpty())
+        return std::nullopt;
+    // Both sides with links and "." / ".." resolved, so that no spelling of a path leads out.
+    const QString folder = QFileInfo(page_file.left(slash + 1)).canonicalFilePath();
+    const QFileInfo picture(QFileInfo(help_image_file(page_file, url)).canonicalFilePath());
+    if (folder.isEmpty() || picture.filePath().isEmpty() ||
+        !picture.filePath().startsWith(folder + '/'))
+        return std::nullopt;
+    // A regular file only: a device or a pipe could be read without end or never answer.
+    if (!picture.isFile() || picture.size() > help_picture_max_bytes)
+        return std::nullopt;
+    return picture.filePath();
+}
+
+std::optional<QByteArray> read_help_picture(const QString& page_file, const QString& url) {
+    const std::optional<QString> path = help_picture_file(page_file, url);
+    if (!path)
+        return std::nullopt;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // A file that grew after it was measured is still read no further than the cap.
+    QByteArray bytes = file.read(help_picture_max_bytes + 1);
+    if (bytes.size() > help_picture_max_bytes)
+        return std::nullopt;
+    return bytes;
+}
+
 QPoint place_beside(const QRect& main_frame, const QSize& size, const QRect& screen) {
     const int room_right = screen.right() - main_frame.right();
     const int room_left = main_frame.left() - screen.left();
@@ -117,9 +147,9 @@ void THelpForm::Button1Click() {
 }
 
 void THelpForm::HtPanel1GetImage(const QString& Url, QByteArray& data) {
-    QFile file(help_image_file(ui->HtPanel1->document_file_name(), Url));
-    if (file.open(QIODevice::ReadOnly))
-        data = file.readAll();
+    if (const std::optional<QByteArray> picture =
+            read_help_picture(ui->HtPanel1->document_file_name(), Url))
+        data = *picture;
 }
 
 void THelpForm::setVisible(bool visible) {

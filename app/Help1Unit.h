@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 namespace Ui {
 class THelpForm;
 }
@@ -54,6 +56,14 @@ QDate help_version_date();
 QString short_date_text(const QDate& date, const QString& short_format);
 // The file an image reference of the page stands for: the page's folder + the reference.
 QString help_image_file(const QString& page_file, const QString& url);
+// The largest picture the help page may show, in bytes.
+constexpr qint64 help_picture_max_bytes = 8 * 1024 * 1024;
+// The picture file a reference of the page may be read from: a regular file of no more than
+// help_picture_max_bytes inside the page's folder (the Help folder) or a folder below it, with
+// links and ".." resolved; nothing for any other reference, or for a page that is no file.
+std::optional<QString> help_picture_file(const QString& page_file, const QString& url);
+// The bytes of that file; nothing when there is no such file or it cannot be read whole.
+std::optional<QByteArray> read_help_picture(const QString& page_file, const QString& url);
 // Top-left corner for a window of `size` beside `main_frame`: to its right when that fits on
 // the screen, else to its left, else on the side with more room (the left on a tie, which
 // keeps the main window's help button at its top right uncovered); always kept on the screen.

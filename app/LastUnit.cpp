@@ -8,6 +8,8 @@
 #include "MainUnit.h"
 #include "ui_LastUnit.h"
 
+#include "sqlite/Sqlite.h"
+
 #include <QFileInfo>
 
 TLastForm* LastForm = nullptr;
@@ -33,6 +35,13 @@ void TLastForm::FormCreate() {
     // register (the start-up open left it closed and the status line says so).
     const bool no_register =
         QFileInfo::exists(database_file_path()) && !DataModule1->FDConnection1.connected();
-    if (!state().data_folder_missing && !no_register)
+    if (state().data_folder_missing || no_register)
+        return;
+    // This runs before the event loop, where no error reaches the crash reporter: a register
+    // that fails while its list is first read is closed like one that could not be opened.
+    try {
         ExportForm3->FilterButtonClick();
+    } catch (const sqlite::Error&) {
+        close_unusable_register();
+    }
 }

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
+#include <optional>
 
 QStringList template_file_names(const QString& folder) {
     if (folder.isEmpty())
@@ -71,20 +72,17 @@ bool database_file_ok() {
 
 namespace {
 
-// Tries to connect; a file that cannot be opened (or is no database) counts as not connected.
-bool try_connect(sqlite::Connection& connection, const QString& path) {
-    connection.set_database(path);
-    try {
-        connection.connect();
-    } catch (const sqlite::Error&) {
-        return false;
-    }
-    return connection.connected();
-}
+// The columns the register list reads and an append writes.
+const QStringList kRegisterListColumns{"ID",          "Name", "Amount", "CheckDate",
+                                       "CheckNumber", "Memo", "Account"};
 
-void clear_database_boxes() {
-    MainForm->ui->UseSingleDatabaseCheckBox->setChecked(false);
-    MainForm->ui->UseBatchDatabaseCheckBox->setChecked(false);
+// Files from before accounts were recorded lack the Account column; their rows read empty.
+void add_account_column(sqlite::Connection& connection) {
+    sqlite::Query columns(connection);
+    columns.set_sql("SELECT * FROM Checks LIMIT 0");
+    columns.open();
+    if (!columns.has_field("Account"))
+        connection.execute("ALTER TABLE Checks ADD Account TEXT");
 }
 
 // The list's date and account filters read these columns; an index keeps a large register fast.
@@ -95,6 +93,60 @@ void add_register_indexes(sqlite::Connection& connection) {
         connection.execute("CREATE INDEX IF NOT EXISTS ChecksAccountIndex ON Checks (Account)");
     } catch (const sqlite::Error&) {
     }
+}
+
+// Why the connected file cannot serve as the register, or nothing when it can. A table without
+// a column the list reads, or damaged pages where the newest checks are (where appends go, and
+// what a torn copy loses first), would otherwise fail only in the middle of a list load or an
+// append, long after the file was accepted. Reading the newest rows costs the same on any size
+// of register; a whole-file check would add a quarter of a second to every start on a register
+// of a million checks, and damage elsewhere is still reported by SQLite where it is met.
+std::optional<QString> register_fault(sqlite::Connection& connection) {
+    sqlite::Query newest(connection);
+    newest.set_sql("SELECT * FROM Checks ORDER BY ID DESC LIMIT 30");
+    newest.open();
+    for (const QString& column : kRegisterListColumns)
+        if (!newest.has_field(column))
+            return "table Checks has no column " + column;
+    return std::nullopt;
+}
+
+// Makes a newly connected file ready to serve as the register: an older file gains the Account
+// column, every file the filter indexes; false when it cannot serve (no table Checks, a
+// column missing, damaged pages where the newest checks are, no database at all).
+bool prepare_register(sqlite::Connection& connection) {
+    try {
+        add_account_column(connection);
+        if (register_fault(connection))
+            return false;
+    } catch (const sqlite::Error&) {
+        return false;
+    }
+    add_register_indexes(connection);
+    return true;
+}
+
+// Tries to connect; a file that cannot be opened, is no database or cannot serve as the
+// register counts as not connected. A connection that is open already is kept as it is.
+bool try_connect(sqlite::Connection& connection, const QString& path) {
+    connection.set_database(path);
+    if (connection.connected())
+        return true;
+    try {
+        connection.connect();
+    } catch (const sqlite::Error&) {
+        return false;
+    }
+    if (!prepare_register(connection)) {
+        connection.disconnect();
+        return false;
+    }
+    return connection.connected();
+}
+
+void clear_database_boxes() {
+    MainForm->ui->UseSingleDatabaseCheckBox->setChecked(false);
+    MainForm->ui->UseBatchDatabaseCheckBox->setChecked(false);
 }
 
 } // namespace
@@ -142,53 +194,49 @@ void open_database_at_start() {
     sqlite::Query& query = DataModule1->SavedChecksQuery;
     connection.set_database(path);
     set_checks_sql("SELECT * From checks WHERE id=1");
+    bool usable = false;
     try {
+        // A save box ticked by the account's settings may have opened (and so prepared and
+        // checked) the register already; a large file is not read through a second time.
+        const bool prepared = connection.connected();
         connection.connect();
-        query.open();
-        // Files from before accounts were recorded lack the Account column; their rows read
-        // empty.
-        if (!query.has_field("Account")) {
-            query.set_sql("ALTER TABLE Checks ADD Account TEXT");
-            query.exec();
-        }
+        usable = prepared || prepare_register(connection);
+        if (usable)
+            query.open();
     } catch (const sqlite::Error&) {
-        // A file that is no register (not a database, no table Checks) must not end the
-        // program while it starts: the register stays closed and the status line says so.
-        query.close();
-        connection.disconnect();
-        set_status("Cannot Connect to Database " + path);
-        return;
+        usable = false;
     }
-    add_register_indexes(connection);
+    // A file that cannot serve as the register (not a database, no table Checks, a column
+    // missing, damaged pages) must not end the program while it starts: the register stays
+    // closed, the status line says so, and everything else works.
+    if (!usable)
+        close_unusable_register();
+}
+
+void close_unusable_register() {
+    DataModule1->SavedChecksQuery.close();
+    DataModule1->FDConnection1.disconnect();
+    set_status("Cannot Connect to Database " + database_file_path());
 }
 
 void append_register_rows(const QList<RegisterRow>& rows) {
     LedgerwickState& s = state();
     sqlite::Connection& connection = DataModule1->FDConnection1;
-    sqlite::Query& query = DataModule1->SavedChecksQuery;
     const ISmartCursor wait = TSmartCursor::HourGlass();
     s.inserting_record = true;
     const auto done = qScopeGuard([&s] { s.inserting_record = false; });
-    // A failed append leaves neither rows in the file nor records in the list that are not there.
-    auto drop_list = qScopeGuard([&query] { query.close(); });
+    // The register list is read afresh from its own statement the next time it is shown, so it
+    // lists the new checks only where its filter selects them, in its own order.
+    DataModule1->SavedChecksQuery.close();
     sqlite::Transaction transaction(connection);
     for (const RegisterRow& row : rows) {
         const QStringList values{row.name,         row.amount, row.check_date,
                                  row.check_number, row.memo,   row.account};
-        if (query.active()) {
-            // The open list takes the new record, so it shows without a reload.
-            query.insert();
-            for (int i = 0; i < values.size(); ++i)
-                query.set_field(kRegisterColumns[i], values[i]);
-            query.post();
-        } else {
-            connection.execute("INSERT INTO Checks (Name, Amount, CheckDate, CheckNumber, Memo, "
-                               "Account) VALUES (?, ?, ?, ?, ?, ?)",
-                               {}, QVariantList(values.cbegin(), values.cend()));
-        }
+        connection.execute("INSERT INTO Checks (Name, Amount, CheckDate, CheckNumber, Memo, "
+                           "Account) VALUES (?, ?, ?, ?, ?, ?)",
+                           {}, QVariantList(values.cbegin(), values.cend()));
     }
     transaction.commit();
-    drop_list.dismiss();
 }
 
 bool record_printed_checks(const QList<RegisterRow>& rows) {

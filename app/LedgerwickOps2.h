@@ -36,6 +36,9 @@ void set_checks_sql(const QString& sql);
 // The start-up open: connects, adds the Account column to an older file and the indexes the
 // list's filters use.
 void open_database_at_start();
+// Leaves the register closed after it failed while the program started, with the status line
+// saying that it cannot be used.
+void close_unusable_register();
 
 // The six columns a printed check fills, in the order they are set.
 inline const QStringList kRegisterColumns{"Name",        "Amount", "CheckDate",
@@ -50,8 +53,9 @@ struct RegisterRow {
     QString memo;
     QString account;
 };
-// Appends printed checks to the register, all of them or none. Needs open_database() to have
-// returned true.
+// Appends printed checks to the register, all of them or none, and drops the register list's
+// result so that it is read again from its statement. Needs open_database() to have returned
+// true.
 void append_register_rows(const QList<RegisterRow>& rows);
 // The same for checks that are on paper already: a register that refuses them is said with the
 // numbers left out of it, and the result is false.

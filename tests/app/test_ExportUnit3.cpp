@@ -323,21 +323,21 @@ private slots:
                  (QStringList{"Date", "15-03-2025", "15-03-2025", "16-03-2025", "", "15-03-2025"}));
     }
 
-    // A Date cell that is no date stops the writer at its row, naming the text.
-    void csv_stops_at_a_date_that_is_no_date() {
+    // A Date cell that is no register date (stored so by an older version) is written as it is
+    // stored; the rows around it are written as usual.
+    void csv_writes_a_date_that_is_no_date_as_stored() {
         RegisterGridModel grid;
         grid.set_rows(grid_rows({grid_row("1001", "2025-03-15", "Acme", "1.00", ""),
                                  grid_row("1002", "03/15/2025", "Bea", "2.00", ""),
-                                 grid_row("1003", "2025-03-16", "Cy", "3.00", "")}));
+                                 grid_row("1003", "someday", "Cy", "3.00", ""),
+                                 grid_row("1004", "2025-03-15", "Di", "4.00", "")}));
         QBuffer out;
         out.open(QIODevice::WriteOnly);
-        try {
-            write_register_csv(grid, 2, out);
-            QFAIL("no error for a date that is no date");
-        } catch (const LedgerwickError& e) {
-            QVERIFY2(e.message().contains("03/15/2025"), qPrintable(e.message()));
-        }
-        QCOMPARE(test_support::read_csv(QString::fromUtf8(out.data())).size(), 2);
+        write_register_csv(grid, 2, out);
+        QStringList dates;
+        for (const QStringList& record : test_support::read_csv(QString::fromUtf8(out.data())))
+            dates << record.value(2);
+        QCOMPARE(dates, (QStringList{"Date", "03-15-2025", "03/15/2025", "someday", "03-15-2025"}));
     }
 
     void csv_write_refused() {

@@ -20,11 +20,14 @@
 #include "registry/Registry.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -218,6 +221,70 @@ private slots:
         QCOMPARE(help_image_file("/d/Help/help.html", "pics/blue.png"),
                  QString("/d/Help/pics/blue.png"));
         QCOMPARE(help_image_file("help.html", "a.png"), QString("a.png"));
+    }
+
+    // Pictures come only from the Help folder and the folders below it, only from regular
+    // files, and only up to the size cap: a reference that leads out of the folder (by "..", an
+    // absolute path or a link), a device, a pipe, a folder or an oversized file shows nothing.
+    void images_come_only_from_the_help_folder() {
+        QImage blue(6, 3, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(blue.save(&buffer, "PNG"));
+        }
+        const QStringList refused{"../outside.png", "link.png", "big.png", "pics",
+                                  "/" + QString("outside.png")};
+        const QStringList allowed{"pics/blue.png", "../Help/pics/blue.png", "exact.png"};
+        QString page = "<p id=\"Accounts\">A";
+        for (const QString& ref : refused + allowed)
+            page += "<img src=\"" + ref + "\">";
+        page += "</p>";
+        program_fixture::make_data_folder({{"Help/help.html", page}, {"Help/pics", "<dir>"}});
+        const QString folder = program_fixture::data_folder();
+        const QString help = folder + "Help/";
+        auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        };
+        write(folder + "outside.png", png);
+        write(help + "pics/blue.png", png);
+        QVERIFY(QFile::link(folder + "outside.png", help + "link.png"));
+        // A picture one byte over the cap, and one exactly at it (PNG readers ignore what
+        // follows the image's end).
+        write(help + "big.png", png + QByteArray(help_picture_max_bytes + 1 - png.size(), '\0'));
+        write(help + "exact.png", png + QByteArray(help_picture_max_bytes - png.size(), '\0'));
+        program_fixture::start_program();
+        for (const QString& ref : refused + allowed) {
+            const QImage shown = panel()
+                                     ->document()
+                                     ->resource(QTextDocument::ImageResource, QUrl(ref))
+                                     .value<QImage>();
+            const QSize expected = allowed.contains(ref) ? QSize(6, 3) : QSize(1, 1);
+            QVERIFY2(shown.size() == expected, qPrintable(ref));
+        }
+
+        // A device and a pipe are never opened: reading the one has no end, opening the other
+        // waits for a writer.
+        const QString page_file = help + "help.html";
+        QString up;
+        for (int depth = QDir(help).absolutePath().count('/'); depth > 0; --depth)
+            up += "../";
+        QVERIFY(QFileInfo(help + up + "dev/zero").exists());
+        QVERIFY(!help_picture_file(page_file, up + "dev/zero"));
+        QVERIFY(mkfifo(QFile::encodeName(help + "pipe.png").constData(), 0600) == 0);
+        QVERIFY(!help_picture_file(page_file, "pipe.png"));
+        QByteArray data;
+        HelpForm->HtPanel1GetImage("pipe.png", data);
+        HelpForm->HtPanel1GetImage(up + "dev/zero", data);
+        QVERIFY(data.isEmpty());
+        // A page that is no file has no folder to take pictures from.
+        QVERIFY(!help_picture_file(QString(), "pics/blue.png"));
+        QCOMPARE(help_picture_file(page_file, "pics/blue.png"),
+                 std::optional<QString>(QFileInfo(help + "pics/blue.png").canonicalFilePath()));
     }
 
     void window_menu_help_keeps_the_scroll_and_escape_hides() {

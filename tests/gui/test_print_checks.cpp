@@ -1,6 +1,7 @@
 // Single checks and pages of blank checks printed by the whole program on the CheckPDF queue and
 // read back from the PDFs: the numbers on them, the next number and the register.
 #include "DataUnit.h"
+#include "ExportUnit3.h"
 #include "LedgerwickOps.h"
 #include "LedgerwickTypes.h"
 #include "MainUnit.h"
@@ -8,6 +9,7 @@
 #include "PrintFixture.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "ui_ExportUnit3.h"
 #include "ui_MainUnit.h"
 
 #include "ini/IniFile.h"
@@ -251,6 +253,38 @@ private slots:
         QCOMPARE(BoxSeam::shown()[0].title, QString("Database file not found"));
         QCOMPARE(BoxSeam::shown()[0].text, register_path());
         QVERIFY(!QFile::exists(register_path()));
+    }
+
+    // Checks printed after the register window was shown appear in its list when it opens
+    // again, as its "Last 30" filter lists them (newest first), and "Delete" asks for and removes
+    // exactly those.
+    void register_window_lists_the_checks_printed_since() {
+        start_with_data_folder();
+        auto open_register_window = [](const std::function<void()>& act) {
+            ui()->TabControl1->setCurrentIndex(4);
+            with_dialog(ExportForm3, ui()->DatabaseButton, act);
+            ui()->TabControl1->setCurrentIndex(2);
+        };
+        int before = -1;
+        open_register_window([&before] { before = ExportForm3->grid()->row_count() - 1; });
+        QCOMPARE(before, 0);
+        for (const QString& payee :
+             {QStringLiteral("First Payee"), QStringLiteral("Second Payee")}) {
+            type_single_check(payee, "12", "");
+            QCOMPARE(print_and_read(press_single, 1).size(), 1);
+        }
+        QStringList listed;
+        BoxSeam::push(mrYes);
+        open_register_window([&listed] {
+            const RegisterGridModel& grid = *ExportForm3->grid();
+            for (int row = 1; row < grid.row_count(); ++row)
+                listed << grid.cell(CheckNumCol, row) + " " + grid.cell(NameCol, row);
+            QTest::mouseClick(ExportForm3->ui->DeleteButton, Qt::LeftButton);
+        });
+        QCOMPARE(listed, (QStringList{"1001 Second Payee", "1000 First Payee"}));
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("2 records"));
+        QVERIFY(register_rows().isEmpty());
     }
 };
 

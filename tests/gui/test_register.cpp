@@ -51,6 +51,36 @@ bool has_column(const QString& path, const QString& column) {
     return q.has_field(column);
 }
 
+// A register of many checks, then damaged as `damage` says: "no memo column" (a table without
+// Memo) or "last pages overwritten" (its final pages hold noise, as after a torn copy).
+void make_damaged_register(const QString& path, const QString& damage) {
+    {
+        sqlite::Connection db;
+        db.set_database(path);
+        db.connect(true);
+        const QString memo = damage == "no memo column" ? QString() : QStringLiteral(", Memo TEXT");
+        db.execute_script("CREATE TABLE Checks (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, "
+                          "Amount TEXT, CheckDate TEXT, CheckNumber TEXT" +
+                          memo + ", Account TEXT);");
+        sqlite::Transaction transaction(db);
+        for (int n = 0; n < 3000; ++n)
+            db.execute("INSERT INTO Checks (Name, Amount, CheckDate, CheckNumber, Account) "
+                       "VALUES (?, ?, ?, ?, ?)",
+                       {},
+                       {QString("Payee number %1 with a name long enough to fill pages").arg(n),
+                        "10.00", "2026-12-01", QString::number(1000 + n), "Main"});
+        transaction.commit();
+    }
+    if (damage == "last pages overwritten") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 page = 4096;
+        QVERIFY(file.size() > 20 * page);
+        QVERIFY(file.seek(file.size() - 3 * page));
+        QVERIFY(file.write(QByteArray(3 * page, '\x55')) == 3 * page);
+    }
+}
+
 } // namespace
 
 class TestRegister : public QObject {
@@ -218,6 +248,56 @@ private slots:
         QVERIFY(!DataModule1->SavedChecksQuery.active());
     }
 
+    void damaged_register_at_start_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("no memo column") << "no memo column";
+        QTest::newRow("last pages overwritten") << "last pages overwritten";
+    }
+    // A register that opens but cannot be read whole: the program starts all the same, the
+    // status line says the register cannot be used, asking for it again says so again, and no
+    // register window opens on it.
+    void damaged_register_at_start() {
+        QFETCH(QString, damage);
+        make_data_folder(
+            {{"Ledgerwick.ini", QString(kSettings) + "UseSingleDatabase=1\nUseBatchDatabase=1\n"},
+             {"Ledgerwick.sqlite", "<none>"}});
+        make_damaged_register(register_path(), damage);
+        const QByteArray before = [] {
+            QFile f(register_path());
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        start_program();
+        QVERIFY(MainForm->isVisible());
+        const QString cannot = "Cannot Connect to Database " + register_path();
+        QCOMPARE(MainForm->ui->StatusLabel->text(), cannot);
+        QVERIFY(!DataModule1->FDConnection1.connected());
+        QCOMPARE(ExportForm3->grid()->row_count(), 1);
+        // The boxes, being account settings, went off when the account loaded them.
+        QVERIFY(!MainForm->ui->UseSingleDatabaseCheckBox->isChecked());
+
+        MainForm->ui->StatusLabel->clear();
+        MainForm->ui->TabControl1->setCurrentIndex(4);
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            shown = ExportForm3->isVisible();
+            ExportForm3->reject();
+        });
+        QTest::mouseClick(MainForm->ui->DatabaseButton, Qt::LeftButton);
+        QVERIFY(!shown);
+        QCOMPARE(MainForm->ui->StatusLabel->text(), cannot);
+
+        MainForm->ui->TabControl1->setCurrentIndex(2);
+        QTest::mouseClick(MainForm->ui->UseSingleDatabaseCheckBox, Qt::LeftButton);
+        QVERIFY(!MainForm->ui->UseSingleDatabaseCheckBox->isChecked());
+        QVERIFY(BoxSeam::shown().isEmpty());
+        stop_program();
+        // Nothing was written into the damaged file.
+        QFile after(register_path());
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QVERIFY(after.readAll() == before);
+    }
+
     void database_button() {
         make_data_folder({{"Ledgerwick.ini", kSettings}});
         start_program();
@@ -240,8 +320,8 @@ private slots:
         QCOMPARE(box_titles(), QStringList{"Database file not found"});
     }
 
-    // Appending with the list open (start-up probe) and after its text changed (closed): the
-    // values reach the file exactly as given.
+    // Appending with the list open (as start-up leaves it) and after its text changed (closed):
+    // the values reach the file exactly as given.
     void append_contract_data() {
         QTest::addColumn<bool>("listOpen");
         QTest::newRow("list open") << true;
@@ -259,10 +339,11 @@ private slots:
             {{"O'Brien", "12.50", "2026-12-17", "1000", "Rent\r\nDecember", "Main"},
              {"Robert'); DROP TABLE Checks;--", "1.00", "2026-12-18", "1001", "", "Main"}});
         QVERIFY(!state().inserting_record);
-        // The open list shows the new records at once.
-        QCOMPARE(DataModule1->SavedChecksQuery.active(), listOpen);
-        if (listOpen)
-            QCOMPARE(DataModule1->SavedChecksQuery.record_count(), 2);
+        // The list's result is dropped, so that its next reading runs its own statement and
+        // lists the new records only where its filter selects them.
+        QVERIFY(!DataModule1->SavedChecksQuery.active());
+        QCOMPARE(state().checks_sql,
+                 listOpen ? newest_checks_statement(30, "Main").sql : kChecksCreationSql);
         QCOMPARE(register_rows(),
                  (QList<QStringList>{{"Name=O'Brien", "Amount=12.50", "CheckDate=2026-12-17",
                                       "CheckNumber=1000", "Memo=Rent\r\nDecember", "Account=Main"},

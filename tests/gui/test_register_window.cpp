@@ -164,6 +164,66 @@ void refresh(QRadioButton* radio) {
     QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
 }
 
+QPushButton* button_of(QDialog* box, const QString& text) {
+    for (QPushButton* button : box->findChildren<QPushButton*>())
+        if (button->isVisible() && button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// Edits a cell as a user does: a double-click opens the line box, the typing goes into its
+// focused edit over the text shown (Ctrl+A, Backspace first), and a click on "Save" stores it. A
+// box that follows is answered with a click on "OK". The seam's boxes are put aside meanwhile,
+// since every box here is answered by the mouse and keyboard; the titles of the boxes that followed
+// the line box are returned.
+QStringList type_into_cell(int column, int row, const QString& text) {
+    BoxSeam::disarm();
+    QStringList later;
+    bool typed = false;
+    QString focus;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<TMy*>(QApplication::activeModalWidget());
+        if (!box || !box->isActiveWindow())
+            return;
+        if (!typed) {
+            typed = true;
+            QWidget* edit = QApplication::focusWidget();
+            focus = edit ? edit->objectName() : QString();
+            if (!edit)
+                return;
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, text);
+            QTest::mouseClick(button_of(box, "Save"), Qt::LeftButton);
+        } else if (QPushButton* ok = button_of(box, "OK")) {
+            later << box->findChild<QLabel*>("TitleLabel")->text();
+            QTest::mouseClick(ok, Qt::LeftButton);
+        }
+    });
+    poll.start();
+    double_click_cell(column, row);
+    poll.stop();
+    BoxSeam::arm();
+    if (focus != "Edit1")
+        qWarning("the line box's focus was on '%s'", qPrintable(focus));
+    return later;
+}
+
+// Another program (or a second connection) adding checks while the window is open.
+void add_checks_elsewhere(const QList<Check>& checks) {
+    add_checks(register_path(), checks);
+}
+
+// The IDs the grid lists, top to bottom.
+QStringList listed_ids() {
+    QStringList ids;
+    for (int row = 1; row < grid().row_count(); ++row)
+        ids << grid().cell(IdCol, row);
+    return ids;
+}
+
 } // namespace
 
 class TestRegisterWindow : public QObject {
@@ -324,15 +384,15 @@ private slots:
         QTest::newRow("a statement as a name") << int(NameCol) << "Name"
                                                << "Name"
                                                << "Robert'); DROP TABLE Checks;--";
-        QTest::newRow("date in another form, as typed") << int(CheckDateCol) << "Date"
-                                                        << "CheckDate"
-                                                        << "03/15/2025";
-        QTest::newRow("amount as typed") << int(AmountCol) << "Amount"
-                                         << "Amount"
-                                         << "12,5";
+        QTest::newRow("date") << int(CheckDateCol) << "Date"
+                              << "CheckDate"
+                              << "2025-03-15";
+        QTest::newRow("amount") << int(AmountCol) << "Amount"
+                                << "Amount"
+                                << "12.50";
         QTest::newRow("check number") << int(CheckNumCol) << "Check#"
                                       << "CheckNumber"
-                                      << "A-1";
+                                      << "2000";
         QTest::newRow("account, though read-only in the grid") << int(AccountCol) << "Account"
                                                                << "Account"
                                                                << "Savings";
@@ -340,8 +400,8 @@ private slots:
                                  << "Name"
                                  << "";
     }
-    // A double-click asks in a line box titled by the column header; "Save" stores the text
-    // exactly as typed and the list shows it on the same row, still chosen.
+    // A double-click asks in a line box titled by the column header; "Save" stores a text the
+    // column can hold exactly as typed and the list shows it on the same row, still chosen.
     void cell_edits() {
         QFETCH(int, column);
         QFETCH(QString, title);
@@ -371,6 +431,169 @@ private slots:
             // The row left the Main list it was edited in.
             QCOMPARE(grid_row_of("1003"), 0);
         }
+    }
+
+    void refused_cell_edits_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("a word as a date") << int(CheckDateCol) << "someday"
+                                          << "Invalid Date";
+        QTest::newRow("a date with slashes") << int(CheckDateCol) << "12/18/2026"
+                                             << "Invalid Date";
+        QTest::newRow("no such day") << int(CheckDateCol) << "2026-02-30"
+                                     << "Invalid Date";
+        QTest::newRow("one-digit month") << int(CheckDateCol) << "2026-2-03"
+                                         << "Invalid Date";
+        QTest::newRow("emptied date") << int(CheckDateCol) << ""
+                                      << "Invalid Date";
+        QTest::newRow("decimal comma") << int(AmountCol) << "12,50"
+                                       << "Invalid Amount";
+        QTest::newRow("three cent digits") << int(AmountCol) << "1.234"
+                                           << "Invalid Amount";
+        QTest::newRow("negative") << int(AmountCol) << "-5.00"
+                                  << "Invalid Amount";
+        QTest::newRow("a word as an amount") << int(AmountCol) << "ten"
+                                             << "Invalid Amount";
+        QTest::newRow("letters in a check number") << int(CheckNumCol) << "A-1"
+                                                   << "Invalid Check Number";
+        QTest::newRow("emptied check number") << int(CheckNumCol) << ""
+                                              << "Invalid Check Number";
+    }
+    // A date, amount or check number the register could not use is refused with a message when
+    // "Save" is pressed: the file and the list keep the old value.
+    void refused_cell_edits() {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, title);
+        start_window();
+        const QMap<int, QStringList> before = register_rows_by_id();
+        const int row = grid_row_of("1003");
+        const QString shown = grid().cell(column, row);
+        QCOMPARE(type_into_cell(column, row, typed), QStringList{title});
+        QCOMPARE(register_rows_by_id(), before);
+        QCOMPARE(grid().cell(column, grid_row_of("1003")), shown);
+        QVERIFY(m_reports.isEmpty());
+    }
+
+    void cell_edits_in_the_register_form_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("date with a blank before it") << int(CheckDateCol) << "CheckDate"
+                                                     << " 2026-12-18"
+                                                     << "2026-12-18";
+        QTest::newRow("leap day") << int(CheckDateCol) << "CheckDate"
+                                  << "2024-02-29"
+                                  << "2024-02-29";
+        QTest::newRow("one cent digit") << int(AmountCol) << "Amount"
+                                        << "12.5"
+                                        << "12.50";
+        QTest::newRow("whole dollars") << int(AmountCol) << "Amount"
+                                       << "7"
+                                       << "7.00";
+        QTest::newRow("leading zeros") << int(AmountCol) << "Amount"
+                                       << "0012.05"
+                                       << "12.05";
+        QTest::newRow("cents only") << int(AmountCol) << "Amount"
+                                    << "0.99"
+                                    << "0.99";
+        QTest::newRow("check number with zeros") << int(CheckNumCol) << "CheckNumber"
+                                                 << "0042"
+                                                 << "42";
+    }
+    // Typed texts the register can hold are kept in its own form.
+    void cell_edits_in_the_register_form() {
+        QFETCH(int, column);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        start_window();
+        QCOMPARE(type_into_cell(column, grid_row_of("1003"), typed), QStringList{});
+        QCOMPARE(stored(4, field), kept);
+        const int row = grid_row_of(column == CheckNumCol ? kept : "1003");
+        QCOMPARE(grid().cell(column, row), kept);
+    }
+
+    void list_shows_the_checks_printed_since_data() {
+        QTest::addColumn<bool>("shownBefore");
+        QTest::newRow("empty register, window never shown") << false;
+        QTest::newRow("window shown before") << true;
+    }
+    // Checks recorded after the list was read (by printing) appear when the window opens again,
+    // as its filter selects them: the newest 30 of the account, newest first. "Delete" then asks
+    // for and removes exactly those 30.
+    void list_shows_the_checks_printed_since() {
+        QFETCH(bool, shownBefore);
+        make_data_folder({{"Ledgerwick.ini", kSettings}});
+        if (shownBefore)
+            add_checks(register_path(), kChecks);
+        start_program();
+        if (shownBefore)
+            with_dialog(ExportForm3, MainForm->ui->DatabaseButton, [] {
+                QCOMPARE(listed(), (QStringList{"1009", "1007", "1005", "1003", "1001"}));
+            });
+        QList<RegisterRow> printed;
+        for (int n = 0; n < 40; ++n)
+            printed << RegisterRow{"Payee",      "1.00",
+                                   "2026-12-18", QString::number(2000 + n),
+                                   "",           n % 4 == 3 ? "Savings" : "Main"};
+        QVERIFY(open_database());
+        QVERIFY(record_printed_checks(printed));
+        QStringList expected;
+        for (int n = 39; n >= 0 && expected.size() < 30; --n)
+            if (n % 4 != 3)
+                expected << QString::number(2000 + n);
+        BoxSeam::push(mrYes);
+        QStringList seen;
+        with_dialog(ExportForm3, MainForm->ui->DatabaseButton, [&seen] {
+            seen = listed();
+            QTest::mouseClick(ExportForm3->ui->DeleteButton, Qt::LeftButton);
+        });
+        QCOMPARE(seen, expected);
+        QCOMPARE(box_titles(), QStringList{"30 records"});
+        // The checks listed are gone; every other one is still there.
+        QStringList left;
+        for (const QStringList& row : register_rows())
+            left << row[3].mid(QString("CheckNumber=").size());
+        for (const QString& number : expected)
+            QVERIFY2(!left.contains(number), qPrintable(number));
+        QCOMPARE(left.size(), (shownBefore ? 10 : 0) + 40 - 30);
+    }
+
+    // Checks another program adds while the window is open are not among those "Delete"
+    // removes or "Export" writes: both take exactly the rows shown. The next activation lists
+    // the new checks.
+    void delete_and_export_take_the_rows_shown() {
+        start_window();
+        const QStringList shown_ids = listed_ids();
+        add_checks_elsewhere({{"3000", "2025-01-20", "New One", "1.00", "", "Main"},
+                              {"3001", "2025-01-21", "New Two", "2.00", "", "Main"}});
+        FileDialogSeam::push("shown.csv");
+        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        QStringList exported;
+        for (const QStringList& record : test_support::read_csv(read_file("shown.csv")))
+            exported << record.value(4);
+        QCOMPARE(exported, (QStringList{"CheckNo", "1009", "1007", "1005", "1003", "1001"}));
+
+        BoxSeam::push(mrYes);
+        QTest::mouseClick(ExportForm3->ui->DeleteButton, Qt::LeftButton);
+        QCOMPARE(box_titles(), QStringList{"5 records"});
+        const QMap<int, QStringList> left = register_rows_by_id();
+        for (const QString& id : shown_ids)
+            QVERIFY2(!left.contains(id.toInt()), qPrintable(id));
+        QCOMPARE(left.size(), 10 - 5 + 2);
+        QCOMPARE(listed(), (QStringList{"3001", "3000"}));
+
+        // Another change from elsewhere shows at the next activation.
+        add_checks_elsewhere({{"3002", "2025-01-22", "New Three", "3.00", "", "Main"}});
+        ExportForm3->hide();
+        ExportForm3->show();
+        ExportForm3->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ExportForm3));
+        QCOMPARE(listed(), (QStringList{"3002", "3001", "3000"}));
+        QVERIFY(m_reports.isEmpty());
     }
 
     // A register put in place after start-up lists the newest 30 when the window first shows,
@@ -644,21 +867,30 @@ private slots:
             QCOMPARE(read_file("old.csv"), QString("old contents\r\n"));
     }
 
-    // A Date cell that is no date ends the export with the error said, and no half file is
-    // left: a file it was to replace stays as it was.
-    void export_stops_at_a_date_that_is_no_date() {
+    // A Date cell that an older version stored as typed is written as it is stored; the
+    // export holds every listed check and nothing reaches the crash reporter.
+    void export_writes_a_stored_date_that_is_no_date() {
         start_window();
-        BoxSeam::push(BoxAnswer{mrSave, QString("03/15/2025"), false});
-        double_click_cell(CheckDateCol, grid_row_of("1005"));
-        QCOMPARE(stored(6, "CheckDate"), QString("03/15/2025"));
+        {
+            sqlite::Connection db;
+            db.set_database(register_path());
+            db.connect();
+            db.execute("UPDATE Checks SET CheckDate = 'someday' WHERE ID = 6");
+            db.execute("UPDATE Checks SET CheckDate = '03/15/2025' WHERE ID = 4");
+        }
+        QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
+        MainForm->ui->DayFirstRadio->setChecked(true);
         make_file_in_data_folder("out.csv", "kept\r\n");
-        FileDialogSeam::push("out.csv");
-        BoxSeam::clear();
+        FileDialogSeam::push(FileDialogAnswer{QString("out.csv"), true});
         QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
-        QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
-        verify_refusal_said("Unable to Save", "03/15/2025");
-        QCOMPARE(read_file("out.csv"), QString("kept\r\n"));
-        QCOMPARE(QDir(data_folder()).entryList({"out.csv*"}), QStringList{"out.csv"});
+        QTRY_COMPARE(FileDialogSeam::shown().size(), 1);
+        QTRY_VERIFY(read_file("out.csv") != "kept\r\n");
+        QStringList dates;
+        for (const QStringList& record : test_support::read_csv(read_file("out.csv")))
+            dates << record.value(2);
+        QCOMPARE(dates, (QStringList{"Date", "15-01-2025", "01-01-2025", "someday", "03/15/2025",
+                                     "01-01-2024"}));
+        QVERIFY(m_reports.isEmpty());
     }
 
     // A change the register refuses (here a rule of the file's own) is said with SQLite's
