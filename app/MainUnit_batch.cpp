@@ -174,10 +174,23 @@ void TMainForm::run_batch() {
     m_batch_printer.clear();
     const auto running = qScopeGuard([this] { m_batch_running = false; });
 
+    const int rows_counted = count_csv_rows(ui->CSVFileEdit->text());
+    // A row over several lines is what a stray quote makes of the lines after it: the user sees
+    // where before anything is printed or numbered, and may stop. A quote the file ends in stops
+    // the run here, before a page of it is printed.
+    try {
+        const QList<CsvRowSpan> spans = csv_rows_over_lines(path);
+        if (!spans.isEmpty() && show_app_message(QStringLiteral("Cells Over Several Lines"),
+                                                 csv_rows_over_lines_text(spans), 1) != mrYes)
+            return;
+    } catch (const CsvLineError& e) {
+        show_app_message(e.title(), e.message(), 0);
+        return;
+    }
+
     // A run starts from nothing: no pages of an earlier print end up in its PDF.
     frxReport1.clear();
     BatchNumbering numbers(to_int_or_zero(ui->AccountCheckNumEdit->text()));
-    const int rows_counted = count_csv_rows(ui->CSVFileEdit->text());
     // However the run ends (its end, a message, a cancel, an error), the next number is one
     // past the last check that was printed or written into the PDF file.
     const auto next_number = qScopeGuard([this, &numbers] {

@@ -164,6 +164,18 @@ private slots:
         QCOMPARE(next_number(), QString("1002"));
     }
 
+    // A quote the file ends in stops the run before its first page, not after the pages
+    // before it have printed.
+    void quote_never_closed_prints_nothing() {
+        start("Acme,1\nBolt,2,,\"memo\nCable,3\n", 1, {}, "UseBatchDatabase=1\n");
+        QCOMPARE(run_batch(0).size(), 0);
+        QCOMPARE(box_titles(), QStringList{"Invalid CSV File"});
+        QCOMPARE(BoxSeam::shown()[0].text,
+                 QString("Line 2: a quoted cell is not closed before the end of the file."));
+        QVERIFY(program_fixture::register_rows().isEmpty());
+        QCOMPARE(next_number(), QString("1000"));
+    }
+
     // A template the engine cannot lay out: said once, nothing printed, recorded or numbered.
     void pages_that_cannot_be_prepared() {
         start("Acme,1\nBolt,2\n", 1, {}, "UseBatchDatabase=1\n");
