@@ -190,12 +190,16 @@ void TMainForm::run_batch() {
 
     // A run starts from nothing: no pages of an earlier print end up in its PDF.
     frxReport1.clear();
-    BatchNumbering numbers(to_int_or_zero(ui->AccountCheckNumEdit->text()));
+    const QString number_before = ui->AccountCheckNumEdit->text();
+    BatchNumbering numbers(to_int_or_zero(number_before));
     // However the run ends (its end, a message, a cancel, an error), the next number is one
-    // past the last check that was printed or written into the PDF file.
-    const auto next_number = qScopeGuard([this, &numbers] {
-        if (numbers.handled_range())
-            ui->AccountCheckNumEdit->setText(QString::number(numbers.next_number()));
+    // past the last check that was printed or written into the PDF file; numbers set aside for
+    // a page that then did not print are given back.
+    const auto next_number = qScopeGuard([this, &numbers, &number_before] {
+        const QString next =
+            numbers.handled_range() ? QString::number(numbers.next_number()) : number_before;
+        if (ui->AccountCheckNumEdit->text() != next)
+            ui->AccountCheckNumEdit->setText(next);
     });
 
     const int checks_on_page = std::clamp(ui->NumBatchChecksOnPage->value(), 1, 4);
@@ -239,7 +243,6 @@ void TMainForm::run_batch() {
                     pdf_rows << page_register_rows(checks_on_page);
                 } else if (result == BatchPage::Handled) {
                     numbers.handled(*page);
-                    ui->AccountCheckNumEdit->setText(QString::number(numbers.next_number()));
                     if (!record_in_register(page_register_rows(checks_on_page)))
                         return;
                 }
@@ -311,6 +314,13 @@ TMainForm::BatchPage TMainForm::do_batch_print(const NumberRange& numbers) {
         options.show_dialog = false;
         options.printer = m_batch_printer;
     }
+    // The page's numbers reach the disk before the page reaches the printer: a program ended
+    // while it prints (killed, a power cut) starts its next run after them. A number lost that
+    // way is a voided check; one given out twice would be a second payment order under the
+    // same number. The run gives the numbers back when the page does not print.
+    ui->AccountCheckNumEdit->setText(QString::number(numbers.last + 1));
+    if (!saving([] { save_account(get_current_account()); }))
+        return BatchPage::Stop;
     const report::PrintResult result = frxReport1.print();
     if (result == report::PrintResult::Printed)
         return BatchPage::Handled;

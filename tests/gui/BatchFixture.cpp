@@ -31,14 +31,19 @@ QString fixture_template() {
 
 } // namespace
 
-void start(const QString& csv, int checks_on_page, const QString& extra_global,
-           const QString& extra_account) {
+void make_folder(const QString& csv, int checks_on_page, const QString& extra_global,
+                 const QString& extra_account) {
     program_fixture::make_data_folder(
         {{"Ledgerwick.ini", settings(checks_on_page, extra_global, extra_account)},
          {"Payees.ini", "[Ledgerwick]\n"},
          {"batch.csv", csv},
          {"Batch Test.fr3", fixture_template()},
          {"pdf", "<dir>"}});
+}
+
+void start(const QString& csv, int checks_on_page, const QString& extra_global,
+           const QString& extra_account) {
+    make_folder(csv, checks_on_page, extra_global, extra_account);
     program_fixture::start_program();
 }
 

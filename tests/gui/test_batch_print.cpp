@@ -27,6 +27,10 @@ QList<PrintedPage> run_batch(int expected) {
         [] { QTest::mouseClick(MainForm->ui->RunBatchButton, Qt::LeftButton); }, expected);
 }
 
+QString next_number_on_disk() {
+    return IniFile(program_fixture::settings_path()).read_string("Main", "AccountCheckNumber");
+}
+
 QStringList recorded_numbers() {
     QStringList numbers;
     for (const QStringList& row : program_fixture::register_rows())
@@ -93,6 +97,8 @@ private slots:
         QVERIFY(BoxSeam::shown().isEmpty());
         QVERIFY(program_fixture::register_rows().isEmpty());
         QCOMPARE(next_number(), QString("1000"));
+        // The page's numbers went to disk before its dialog; they are given back there too.
+        QCOMPARE(next_number_on_disk(), QString("1000"));
     }
 
     // Printing that fails says why and stops the run; the page is neither recorded nor numbered.
@@ -105,6 +111,7 @@ private slots:
         QCOMPARE(report::DialogSeam::shown(), QStringList{"Print"});
         QVERIFY(program_fixture::register_rows().isEmpty());
         QCOMPARE(next_number(), QString("1000"));
+        QCOMPARE(next_number_on_disk(), QString("1000"));
     }
 
     // A queue that refuses jobs: said at the first page, nothing recorded or numbered.
@@ -134,6 +141,7 @@ private slots:
                  qPrintable(BoxSeam::shown()[0].text));
         QVERIFY(program_fixture::register_rows().isEmpty());
         QCOMPARE(next_number(), QString("1001"));
+        QCOMPARE(next_number_on_disk(), QString("1001"));
     }
 
     // Pages printed before a bad date stay printed and recorded; the next number follows them.
@@ -162,6 +170,7 @@ private slots:
         QCOMPARE(pages.size(), 1);
         QCOMPARE(recorded_numbers(), (QStringList{"CheckNumber=1000", "CheckNumber=1001"}));
         QCOMPARE(next_number(), QString("1002"));
+        QCOMPARE(next_number_on_disk(), QString("1002"));
     }
 
     // A quote the file ends in stops the run before its first page, not after the pages
