@@ -517,6 +517,21 @@ private:
     std::optional<NumberRange> m_handled;
 };
 
+// What a run that stopped before the end of its file had done: the checks that reached paper
+// (a stopped PDF run writes nothing), their numbers, and the first line of the file that no
+// printed page took, where the rest of the file starts.
+struct BatchStop {
+    bool pdf = false;
+    int checks = 0;
+    std::optional<NumberRange> numbers;
+    int resume_line = 1;
+    qint32 next_number = 0;
+};
+// The message a stopped run ends with, naming the file the rest is in.
+QString batch_stopped_text(const BatchStop& stop, const QString& file_name);
+// The rows label after a stopped run.
+QString batch_stopped_label(const BatchStop& stop);
+
 // The PDF file of a run: "Check" + first + "-" + last number (Check1000-1004).
 QString batch_pdf_name(const std::optional<NumberRange>& numbers, qint32 start);
 

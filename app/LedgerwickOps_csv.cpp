@@ -512,3 +512,31 @@ QString batch_pdf_name(const std::optional<NumberRange>& numbers, qint32 start) 
     return QStringLiteral("Check%1-%2").arg(range.first).arg(range.last);
 }
 
+QString batch_stopped_text(const BatchStop& stop, const QString& file_name) {
+    if (stop.pdf || stop.checks == 0 || !stop.numbers)
+        return QStringLiteral("%1 The next check number is still %2.")
+            .arg(stop.pdf ? QStringLiteral("No PDF file was written.")
+                          : QStringLiteral("No check was printed."))
+            .arg(stop.next_number);
+    const NumberRange& n = *stop.numbers;
+    const QString printed = stop.checks == 1 && n.first == n.last
+                                ? QStringLiteral("1 check was printed, number %1.").arg(n.first)
+                                : QStringLiteral("%1 %2 printed, numbers %3 to %4.")
+                                      .arg(stop.checks)
+                                      .arg(stop.checks == 1 ? QStringLiteral("check was")
+                                                            : QStringLiteral("checks were"))
+                                      .arg(n.first)
+                                      .arg(n.last);
+    return QStringLiteral("%1 To print the rest, start from line %2 of %3. The next check "
+                          "number is %4.")
+        .arg(printed)
+        .arg(stop.resume_line)
+        .arg(file_name)
+        .arg(stop.next_number);
+}
+
+QString batch_stopped_label(const BatchStop& stop) {
+    if (stop.pdf)
+        return QStringLiteral("Stopped, no PDF written");
+    return QStringLiteral("Stopped after %1 printed").arg(stop.checks);
+}

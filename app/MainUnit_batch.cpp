@@ -214,13 +214,29 @@ void TMainForm::run_batch() {
     bool told_not_prepared = false;
     bool any_check = false;
     int rows_done = 0;
+    // What a stop reports: the printed checks and the line the rest of the file starts at.
+    BatchStop stop;
+    stop.pdf = s.pdf_mode;
+    // Said when the run stops part way with checks on paper, or when the user stopped it, so
+    // the rest of the file can be printed without printing a check twice.
+    const auto stopped = [&](bool by_user) {
+        stop.numbers = numbers.handled_range();
+        stop.next_number = numbers.handled_range() ? numbers.next_number() : numbers.start();
+        ui->NumRowsLabel->setText(batch_stopped_label(stop));
+        progress.close();
+        if (by_user || stop.checks > 0)
+            show_app_message(QStringLiteral("Batch Stopped"),
+                             batch_stopped_text(stop, QFileInfo(path).fileName()), 0);
+    };
 
     try {
         CsvBatchFile file(path);
         while (!file.at_end()) {
             clear_batch_rows();
+            int page_last_line = 0;
             for (int n = 1; n <= checks_on_page && !file.at_end(); ++n) {
                 const CsvLine line = file.read_csv_line();
+                page_last_line = line.last_line;
                 if (!is_valid_csv_row(line.fields))
                     continue;
                 read_csv_row(n, line, numbers.counter(), date_format, locale, today);
@@ -231,8 +247,10 @@ void TMainForm::run_batch() {
             if (page && page_has_data()) {
                 any_check = true;
                 const BatchPage result = do_batch_print(*page);
-                if (result == BatchPage::Stop)
+                if (result == BatchPage::Stop) {
+                    stopped(false);
                     return;
+                }
                 if (result == BatchPage::Skipped && !told_not_prepared) {
                     told_not_prepared = true;
                     show_app_message(QStringLiteral("Cannot Prepare Page"), frxReport1.error_text(),
@@ -243,16 +261,24 @@ void TMainForm::run_batch() {
                     pdf_rows << page_register_rows(checks_on_page);
                 } else if (result == BatchPage::Handled) {
                     numbers.handled(*page);
-                    if (!record_in_register(page_register_rows(checks_on_page)))
+                    const QList<RegisterRow> rows = page_register_rows(checks_on_page);
+                    stop.checks += int(rows.size());
+                    stop.resume_line = page_last_line + 1;
+                    if (!record_in_register(rows)) {
+                        stopped(false);
                         return;
+                    }
                 }
             }
             progress.show_rows(rows_done);
-            if (progress.cancelled())
+            if (progress.cancelled()) {
+                stopped(true);
                 return;
+            }
         }
     } catch (const CsvLineError& e) {
         show_app_message(e.title(), e.message(), 0);
+        stopped(false);
         return;
     }
     progress.close();

@@ -431,6 +431,59 @@ private slots:
         QCOMPARE(run.counter(), 1004);
     }
 
+    // What a stopped run tells: how many checks reached paper, their numbers and the line the
+    // rest of the file starts at.
+    void stopped_run_data() {
+        QTest::addColumn<bool>("pdf");
+        QTest::addColumn<int>("checks");
+        QTest::addColumn<QList<int>>("numbers"); // first and last, or none
+        QTest::addColumn<int>("resume");
+        QTest::addColumn<int>("next");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("pages printed")
+            << false << 33 << QList<int>{6162, 6194} << 35 << 6195
+            << "33 checks were printed, numbers 6162 to 6194. To print the rest, start from "
+               "line 35 of batch.csv. The next check number is 6195."
+            << "Stopped after 33 printed";
+        QTest::newRow("one check") << false << 1 << QList<int>{1000, 1000} << 3 << 1001
+                                   << "1 check was printed, number 1000. To print the rest, "
+                                      "start from line 3 of batch.csv. The next check number "
+                                      "is 1001."
+                                   << "Stopped after 1 printed";
+        // A page of two lines, one of which filled nothing, still used two numbers.
+        QTest::newRow("one check of two numbers")
+            << false << 1 << QList<int>{1000, 1001} << 4 << 1002
+            << "1 check was printed, numbers 1000 to 1001. To print the rest, start from line 4 "
+               "of batch.csv. The next check number is 1002."
+            << "Stopped after 1 printed";
+        QTest::newRow("nothing printed")
+            << false << 0 << QList<int>{} << 1 << 1000
+            << "No check was printed. The next check number is still 1000."
+            << "Stopped after 0 printed";
+        QTest::newRow("PDF") << true << 0 << QList<int>{} << 1 << 1000
+                             << "No PDF file was written. The next check number is still 1000."
+                             << "Stopped, no PDF written";
+    }
+    void stopped_run() {
+        QFETCH(bool, pdf);
+        QFETCH(int, checks);
+        QFETCH(QList<int>, numbers);
+        QFETCH(int, resume);
+        QFETCH(int, next);
+        QFETCH(QString, text);
+        QFETCH(QString, label);
+        BatchStop stop;
+        stop.pdf = pdf;
+        stop.checks = checks;
+        if (!numbers.isEmpty())
+            stop.numbers = NumberRange{numbers[0], numbers[1]};
+        stop.resume_line = resume;
+        stop.next_number = next;
+        QCOMPARE(batch_stopped_text(stop, "batch.csv"), text);
+        QCOMPARE(batch_stopped_label(stop), label);
+    }
+
     void pdf_names() {
         QCOMPARE(batch_pdf_name(NumberRange{1000, 1004}, 1000), QString("Check1000-1004"));
         QCOMPARE(batch_pdf_name(std::nullopt, 1000), QString("Check1000-999"));

@@ -332,6 +332,12 @@ private slots:
         QVERIFY(program_fixture::register_rows().isEmpty());
         QCOMPARE(next_number(), QString("1000"));
         QVERIFY(!MainForm->batch_running());
+        // The user is told that the stop left nothing behind, and the label no longer claims
+        // the file's rows.
+        QCOMPARE(box_titles(), QStringList{"Batch Stopped"});
+        QCOMPARE(BoxSeam::shown()[0].text,
+                 QString("No PDF file was written. The next check number is still 1000."));
+        QCOMPARE(MainForm->ui->NumRowsLabel->text(), QString("Stopped, no PDF written"));
     }
 
     // A quote left open on line 1 takes the next three data lines into its memo. The user types
