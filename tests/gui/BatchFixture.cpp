@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace batch_fixture {
@@ -61,8 +63,11 @@ QStringList box_titles() {
 CancelAfterFirstPage::CancelAfterFirstPage() : m_timer(new QTimer) {
     QObject::connect(m_timer, &QTimer::timeout, [] {
         auto* progress = MainForm->findChild<QProgressDialog*>("BatchProgress");
-        if (progress && progress->value() >= 1)
-            progress->cancel();
+        if (!progress || !progress->isVisible() || progress->value() < 1 || progress->wasCanceled())
+            return;
+        // With the mouse, on the dialog's own button, as the user stops a run.
+        if (auto* cancel = progress->findChild<QPushButton*>())
+            QTest::mouseClick(cancel, Qt::LeftButton);
     });
     m_timer->start(0);
 }
