@@ -12,6 +12,7 @@
 #include "report/DialogSeam.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
 
 #include <QtTest>
@@ -78,6 +79,26 @@ private slots:
         QCOMPARE(
             IniFile(program_fixture::settings_path()).read_string("Main", "AccountCheckNumber"),
             QString("1003"));
+    }
+
+    // The user types the next number, then presses the run button with the mouse (the edit
+    // loses its focus to the button): the run starts at the typed number, and each page's
+    // numbers are on disk after it.
+    void typed_number_starts_the_run() {
+        start("Acme,1\nBolt,2\n", 1, {}, "UseBatchDatabase=1\n");
+        QLineEdit* number = MainForm->ui->AccountCheckNumEdit;
+        QTest::mouseClick(number, Qt::LeftButton);
+        QTRY_VERIFY(number->hasFocus());
+        QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(number, "2000");
+        const QList<PrintedPage> pages = run_batch(2);
+        QVERIFY(!number->hasFocus());
+        QCOMPARE(pages.size(), 2);
+        QVERIFY2(pages[0].text.contains("A1 2000 | Acme"), qPrintable(pages[0].text));
+        QVERIFY(pages[1].text.contains("A1 2001 | Bolt"));
+        QCOMPARE(recorded_numbers(), (QStringList{"CheckNumber=2000", "CheckNumber=2001"}));
+        QCOMPARE(next_number(), QString("2002"));
+        QCOMPARE(next_number_on_disk(), QString("2002"));
     }
 
     void print_dialog_once_a_run() {
