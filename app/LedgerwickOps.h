@@ -436,11 +436,12 @@ CsvLineError csv_amount_error(int line_number, const QString& text);
 // A quoted cell still open at the end of the file.
 CsvLineError csv_unclosed_quote_error(int line_number);
 
-// One row as read_csv_line gives it: its fields and the number of the file's line it starts
-// on (from 1).
+// One row as read_csv_line gives it: its fields, the number of the file's line it starts on
+// (from 1) and of the line it ends on (a quoted cell with line breaks spans several).
 struct CsvLine {
     QStringList fields;
     int line_number = 0;
+    int last_line = 0;
 };
 
 // A batch file open for a run, read one line at a time.
@@ -465,6 +466,19 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// A row of a batch file that spans lines: the line it starts on and how many it takes.
+struct CsvRowSpan {
+    int first_line = 0;
+    int lines = 0;
+};
+// The rows of the file at `path` that span lines, read as a run reads them (the reading is
+// linear in the file's size). Throws csv_unclosed_quote_error as the run would, and
+// LedgerwickError when the file cannot be read.
+QList<CsvRowSpan> csv_rows_over_lines(const QString& path);
+// The question before a run over a file with such rows: where each starts (the first few) and
+// how many lines it takes, and that printing goes on only when the user says so.
+QString csv_rows_over_lines_text(const QList<CsvRowSpan>& spans);
 
 // Fills row n of the page from a valid line: payee; amount normalised; the date (empty: today)
 // in the check date format; memo and address with ";" as line breaks; the check number. The
@@ -507,6 +521,21 @@ private:
     qint32 m_page_start = m_start;
     std::optional<NumberRange> m_handled;
 };
+
+// What a run that stopped before the end of its file had done: the checks that reached paper
+// (a stopped PDF run writes nothing), their numbers, and the first line of the file that no
+// printed page took, where the rest of the file starts.
+struct BatchStop {
+    bool pdf = false;
+    int checks = 0;
+    std::optional<NumberRange> numbers;
+    int resume_line = 1;
+    qint32 next_number = 0;
+};
+// The message a stopped run ends with, naming the file the rest is in.
+QString batch_stopped_text(const BatchStop& stop, const QString& file_name);
+// The rows label after a stopped run.
+QString batch_stopped_label(const BatchStop& stop);
 
 // The PDF file of a run: "Check" + first + "-" + last number (Check1000-1004).
 QString batch_pdf_name(const std::optional<NumberRange>& numbers, qint32 start);

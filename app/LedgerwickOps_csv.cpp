@@ -21,68 +21,98 @@ namespace {
 constexpr QChar kQuote = QLatin1Char('"');
 constexpr QChar kComma = QLatin1Char(',');
 
-// A quoted field from `pos` (on its opening quote) to its closing quote, which is not part of a
-// doubled one; `pos` ends after the closing quote, or at the end of a line without one, and
-// `closed` tells which.
-QString quoted_field(const QString& line, qsizetype& pos, bool& closed) {
-    QString field;
-    ++pos;
-    while (pos < line.size()) {
-        if (line[pos] == kQuote) {
-            if (pos + 1 < line.size() && line[pos + 1] == kQuote) {
-                field += kQuote;
-                pos += 2;
-                continue;
-            }
-            ++pos;
-            closed = true;
-            return field;
+// Splits the lines of one row into fields. A spreadsheet writes a line break inside a cell as
+// it is, within the cell's quotes, so a row goes on on the next line while a quoted cell is
+// open. Each line is scanned once where it stands: a row of many lines (a stray quote opens a
+// cell that swallows the rest of the file) costs no more than its text, where splitting the
+// row afresh at each line cost the square of it.
+class RowSplitter {
+public:
+    void add_line(const QString& line) {
+        qsizetype pos = 0;
+        if (m_open) {
+            m_cell += QLatin1Char('\n');
+            if (!go_on_quoted(line, pos))
+                return;
+            after_field(line, pos);
         }
-        field += line[pos++];
-    }
-    closed = false;
-    return field;
-}
-
-// The fields of a line; `ends_in_quotes` tells whether its last field is a quoted one that the
-// line ends in (a spreadsheet writes a line break inside a cell as it is, within its quotes).
-QStringList split_fields(const QString& line, bool& ends_in_quotes) {
-    QStringList fields;
-    ends_in_quotes = false;
-    qsizetype pos = 0;
-    while (pos < line.size()) {
-        if (line[pos] == kQuote) {
-            bool closed = true;
-            fields << quoted_field(line, pos, closed);
-            ends_in_quotes = !closed;
-        } else {
-            const qsizetype start = pos;
-            while (pos < line.size() && line[pos] != kComma)
+        while (pos < line.size()) {
+            if (line[pos] == kQuote) {
+                m_cell.clear();
                 ++pos;
-            fields << line.mid(start, pos - start);
+                if (!go_on_quoted(line, pos))
+                    return;
+            } else {
+                const qsizetype start = pos;
+                while (pos < line.size() && line[pos] != kComma)
+                    ++pos;
+                m_fields << line.mid(start, pos - start);
+            }
+            after_field(line, pos);
         }
+    }
+    // Whether the row ends inside a quoted cell so far.
+    bool open() const { return m_open; }
+    // The fields so far; an open quoted cell runs to the end of the text read.
+    QStringList fields() const {
+        QStringList fields = m_fields;
+        if (m_open)
+            fields << m_cell;
+        return fields;
+    }
+
+private:
+    // Reads a quoted cell on from `pos` to its closing quote (one that is not part of a doubled
+    // one) and ends the field there; false when the line ends first and the cell stays open.
+    bool go_on_quoted(const QString& line, qsizetype& pos) {
+        while (pos < line.size()) {
+            if (line[pos] == kQuote) {
+                if (pos + 1 < line.size() && line[pos + 1] == kQuote) {
+                    m_cell += kQuote;
+                    pos += 2;
+                    continue;
+                }
+                ++pos;
+                m_fields << m_cell;
+                m_open = false;
+                return true;
+            }
+            const qsizetype start = pos;
+            while (pos < line.size() && line[pos] != kQuote)
+                ++pos;
+            m_cell += QStringView(line).mid(start, pos - start);
+        }
+        m_open = true;
+        return false;
+    }
+    // Passes the comma after a field; one at the very end adds an empty last field.
+    void after_field(const QString& line, qsizetype& pos) {
         if (pos < line.size() && line[pos] == kComma) {
             ++pos;
             if (pos == line.size())
-                fields << QString();
+                m_fields << QString();
         }
     }
-    return fields;
-}
+
+    QStringList m_fields;
+    QString m_cell;
+    bool m_open = false;
+};
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
 } // namespace
 
 bool csv_row_goes_on(const QString& text) {
-    bool ends_in_quotes = false;
-    split_fields(text, ends_in_quotes);
-    return ends_in_quotes;
+    RowSplitter row;
+    row.add_line(text);
+    return row.open();
 }
 
 QStringList split_csv_line(const QString& line) {
-    bool ends_in_quotes = false;
-    return split_fields(line, ends_in_quotes);
+    RowSplitter row;
+    row.add_line(line);
+    return row.fields();
 }
 
 bool is_csv_header(const QStringList& fields) {
@@ -154,13 +184,15 @@ QStringList load_text_lines(const QString& path) {
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     QStringList rows;
-    bool goes_on = false;
+    RowSplitter row;
     for (const QString& line : lines) {
-        if (goes_on)
+        if (row.open()) {
             rows.last() += QLatin1Char('\n') + line;
-        else
+        } else {
             rows << line;
-        goes_on = csv_row_goes_on(rows.last());
+            row = RowSplitter();
+        }
+        row.add_line(line);
     }
     return rows;
 }
@@ -359,18 +391,16 @@ QStringList CsvBatchFile::read_row() {
     };
     if (d->file.atEnd())
         return {};
-    QString row = read_line();
+    RowSplitter row;
+    row.add_line(read_line());
     d->row_line = d->line_number;
-    bool goes_on = false;
-    QStringList fields = split_fields(row, goes_on);
-    while (goes_on) {
+    while (row.open()) {
         // Without its closing quote the rest of the file would become one cell of one check.
         if (d->file.atEnd())
             throw csv_unclosed_quote_error(d->row_line);
-        row += QLatin1Char('\n') + read_line();
-        fields = split_fields(row, goes_on);
+        row.add_line(read_line());
     }
-    return fields;
+    return row.fields();
 }
 
 CsvLine CsvBatchFile::read_csv_line() {
@@ -381,7 +411,38 @@ CsvLine CsvBatchFile::read_csv_line() {
         line.fields = read_row();
         line.line_number = d->row_line;
     }
+    line.last_line = d->line_number;
     return line;
+}
+
+QList<CsvRowSpan> csv_rows_over_lines(const QString& path) {
+    QList<CsvRowSpan> spans;
+    CsvBatchFile file(path);
+    while (!file.at_end()) {
+        const CsvLine line = file.read_csv_line();
+        if (line.last_line > line.line_number)
+            spans << CsvRowSpan{line.line_number, line.last_line - line.line_number + 1};
+    }
+    return spans;
+}
+
+QString csv_rows_over_lines_text(const QList<CsvRowSpan>& spans) {
+    // A few are enough to find the stray quote; a spreadsheet's own multi-line cells the user
+    // knows of.
+    constexpr int kNamed = 5;
+    QStringList lines;
+    for (qsizetype i = 0; i < spans.size() && i < kNamed; ++i)
+        lines << QStringLiteral("Line %1: a quoted cell starts here and takes %2 lines (%1 to "
+                                "%3), which print as one check.")
+                     .arg(spans[i].first_line)
+                     .arg(spans[i].lines)
+                     .arg(spans[i].first_line + spans[i].lines - 1);
+    if (spans.size() > kNamed)
+        lines << QStringLiteral("And %1 more rows over several lines.").arg(spans.size() - kNamed);
+    lines << QString()
+          << QStringLiteral("A quote that is never closed joins the lines after it into one "
+                            "payee or memo. Print the file as it reads?");
+    return lines.join(QLatin1Char('\n'));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -449,4 +510,33 @@ qint32 BatchNumbering::next_number() const {
 QString batch_pdf_name(const std::optional<NumberRange>& numbers, qint32 start) {
     const NumberRange range = numbers.value_or(NumberRange{start, start - 1});
     return QStringLiteral("Check%1-%2").arg(range.first).arg(range.last);
+}
+
+QString batch_stopped_text(const BatchStop& stop, const QString& file_name) {
+    if (stop.pdf || stop.checks == 0 || !stop.numbers)
+        return QStringLiteral("%1 The next check number is still %2.")
+            .arg(stop.pdf ? QStringLiteral("No PDF file was written.")
+                          : QStringLiteral("No check was printed."))
+            .arg(stop.next_number);
+    const NumberRange& n = *stop.numbers;
+    const QString printed = stop.checks == 1 && n.first == n.last
+                                ? QStringLiteral("1 check was printed, number %1.").arg(n.first)
+                                : QStringLiteral("%1 %2 printed, numbers %3 to %4.")
+                                      .arg(stop.checks)
+                                      .arg(stop.checks == 1 ? QStringLiteral("check was")
+                                                            : QStringLiteral("checks were"))
+                                      .arg(n.first)
+                                      .arg(n.last);
+    return QStringLiteral("%1 To print the rest, start from line %2 of %3. The next check "
+                          "number is %4.")
+        .arg(printed)
+        .arg(stop.resume_line)
+        .arg(file_name)
+        .arg(stop.next_number);
+}
+
+QString batch_stopped_label(const BatchStop& stop) {
+    if (stop.pdf)
+        return QStringLiteral("Stopped, no PDF written");
+    return QStringLiteral("Stopped after %1 printed").arg(stop.checks);
 }

@@ -178,15 +178,32 @@ void TMainForm::run_batch() {
     m_batch_printer.clear();
     const auto running = qScopeGuard([this] { m_batch_running = false; });
 
+    const int rows_counted = count_csv_rows(ui->CSVFileEdit->text());
+    // A row over several lines is what a stray quote makes of the lines after it: the user sees
+    // where before anything is printed or numbered, and may stop. A quote the file ends in stops
+    // the run here, before a page of it is printed.
+    try {
+        const QList<CsvRowSpan> spans = csv_rows_over_lines(path);
+        if (!spans.isEmpty() && show_app_message(QStringLiteral("Cells Over Several Lines"),
+                                                 csv_rows_over_lines_text(spans), 1) != mrYes)
+            return;
+    } catch (const CsvLineError& e) {
+        show_app_message(e.title(), e.message(), 0);
+        return;
+    }
+
     // A run starts from nothing: no pages of an earlier print end up in its PDF.
     frxReport1.clear();
-    BatchNumbering numbers(to_int_or_zero(ui->AccountCheckNumEdit->text()));
-    const int rows_counted = count_csv_rows(ui->CSVFileEdit->text());
+    const QString number_before = ui->AccountCheckNumEdit->text();
+    BatchNumbering numbers(to_int_or_zero(number_before));
     // However the run ends (its end, a message, a cancel, an error), the next number is one
-    // past the last check that was printed or written into the PDF file.
-    const auto next_number = qScopeGuard([this, &numbers] {
-        if (numbers.handled_range())
-            ui->AccountCheckNumEdit->setText(QString::number(numbers.next_number()));
+    // past the last check that was printed or written into the PDF file; numbers set aside for
+    // a page that then did not print are given back.
+    const auto next_number = qScopeGuard([this, &numbers, &number_before] {
+        const QString next =
+            numbers.handled_range() ? QString::number(numbers.next_number()) : number_before;
+        if (ui->AccountCheckNumEdit->text() != next)
+            ui->AccountCheckNumEdit->setText(next);
     });
 
     const int checks_on_page = std::clamp(ui->NumBatchChecksOnPage->value(), 1, 4);
@@ -201,13 +218,29 @@ void TMainForm::run_batch() {
     bool told_not_prepared = false;
     bool any_check = false;
     int rows_done = 0;
+    // What a stop reports: the printed checks and the line the rest of the file starts at.
+    BatchStop stop;
+    stop.pdf = s.pdf_mode;
+    // Said when the run stops part way with checks on paper, or when the user stopped it, so
+    // the rest of the file can be printed without printing a check twice.
+    const auto stopped = [&](bool by_user) {
+        stop.numbers = numbers.handled_range();
+        stop.next_number = numbers.handled_range() ? numbers.next_number() : numbers.start();
+        ui->NumRowsLabel->setText(batch_stopped_label(stop));
+        progress.close();
+        if (by_user || stop.checks > 0)
+            show_app_message(QStringLiteral("Batch Stopped"),
+                             batch_stopped_text(stop, QFileInfo(path).fileName()), 0);
+    };
 
     try {
         CsvBatchFile file(path);
         while (!file.at_end()) {
             clear_batch_rows();
+            int page_last_line = 0;
             for (int n = 1; n <= checks_on_page && !file.at_end(); ++n) {
                 const CsvLine line = file.read_csv_line();
+                page_last_line = line.last_line;
                 if (!is_valid_csv_row(line.fields))
                     continue;
                 read_csv_row(n, line, numbers.counter(), date_format, locale, today);
@@ -218,8 +251,10 @@ void TMainForm::run_batch() {
             if (page && page_has_data()) {
                 any_check = true;
                 const BatchPage result = do_batch_print(*page);
-                if (result == BatchPage::Stop)
+                if (result == BatchPage::Stop) {
+                    stopped(false);
                     return;
+                }
                 if (result == BatchPage::Skipped && !told_not_prepared) {
                     told_not_prepared = true;
                     show_app_message(QStringLiteral("Cannot Prepare Page"), frxReport1.error_text(),
@@ -230,17 +265,24 @@ void TMainForm::run_batch() {
                     pdf_rows << page_register_rows(checks_on_page);
                 } else if (result == BatchPage::Handled) {
                     numbers.handled(*page);
-                    ui->AccountCheckNumEdit->setText(QString::number(numbers.next_number()));
-                    if (!record_in_register(page_register_rows(checks_on_page)))
+                    const QList<RegisterRow> rows = page_register_rows(checks_on_page);
+                    stop.checks += int(rows.size());
+                    stop.resume_line = page_last_line + 1;
+                    if (!record_in_register(rows)) {
+                        stopped(false);
                         return;
+                    }
                 }
             }
             progress.show_rows(rows_done);
-            if (progress.cancelled())
+            if (progress.cancelled()) {
+                stopped(true);
                 return;
+            }
         }
     } catch (const CsvLineError& e) {
         show_app_message(e.title(), e.message(), 0);
+        stopped(false);
         return;
     }
     progress.close();
@@ -302,6 +344,13 @@ TMainForm::BatchPage TMainForm::do_batch_print(const NumberRange& numbers) {
         options.show_dialog = false;
         options.printer = m_batch_printer;
     }
+    // The page's numbers reach the disk before the page reaches the printer: a program ended
+    // while it prints (killed, a power cut) starts its next run after them. A number lost that
+    // way is a voided check; one given out twice would be a second payment order under the
+    // same number. The run gives the numbers back when the page does not print.
+    ui->AccountCheckNumEdit->setText(QString::number(numbers.last + 1));
+    if (!saving([] { save_account(get_current_account()); }))
+        return BatchPage::Stop;
     const report::PrintResult result = frxReport1.print();
     if (result == report::PrintResult::Printed)
         return BatchPage::Handled;

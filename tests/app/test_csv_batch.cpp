@@ -168,8 +168,79 @@ private slots:
         QCOMPARE(get_csv_field(csv_memo_column, lines[0].fields),
                  QString("Line one\nLine \"two\"\n"));
         QCOMPARE(lines[0].line_number, 2);
+        QCOMPARE(lines[0].last_line, 4);
         QCOMPARE(get_csv_field(csv_name_column, lines[1].fields), QString("Bolt"));
         QCOMPARE(lines[1].line_number, 5);
+        QCOMPARE(lines[1].last_line, 5);
+    }
+
+    // The rows a run is asked about before it prints: those whose quoted cell holds line
+    // breaks, where a stray quote would join data lines into one payee or memo.
+    void rows_over_lines_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<int>>("spans"); // first line and line count of each
+        QTest::newRow("one line a row")
+            << QByteArray("Name,Amount\nA,1,,\"memo, quoted\"\nB,2\n") << QList<int>{};
+        QTest::newRow("a spreadsheet's memo over two lines")
+            << QByteArray("Name,Amount,Date,Memo\r\nAcme,12,,\"one\r\ntwo\"\r\nBolt,7\r\n")
+            << QList<int>{2, 2};
+        // The quote before "late" closes the cell the stray quote opened three lines up.
+        QTest::newRow("a stray quote takes the next lines")
+            << QByteArray("Ann,5.00,,\"memo, with comma,and more\nBob,6.00\nCal,7.00\n"
+                          "Dee,8.00,,\"late\nEve,9.00\n")
+            << QList<int>{1, 4};
+        QTest::newRow("doubled quotes at a line's end stay in the cell")
+            << QByteArray("A,1,,\"say \"\"hi\"\"\nthere\"\nB,2\nC,3,,\"x\ny\nz\"\n")
+            << QList<int>{1, 2, 4, 3};
+        QTest::newRow("after a header")
+            << QByteArray("Name,Amount\nA,1,,\"a\nb\"\n") << QList<int>{2, 2};
+    }
+    void rows_over_lines() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<int>, spans);
+        QTemporaryDir dir;
+        QList<int> found;
+        for (const CsvRowSpan& span : csv_rows_over_lines(write_file(dir, bytes)))
+            found << span.first_line << span.lines;
+        QCOMPARE(found, spans);
+    }
+
+    void rows_over_lines_are_named() {
+        QCOMPARE(csv_rows_over_lines_text({{1, 4}}),
+                 QString("Line 1: a quoted cell starts here and takes 4 lines (1 to 4), which "
+                         "print as one check.\n\nA quote that is never closed joins the lines "
+                         "after it into one payee or memo. Print the file as it reads?"));
+        QList<CsvRowSpan> many;
+        for (int i = 0; i < 7; ++i)
+            many << CsvRowSpan{1 + 3 * i, 2};
+        const QStringList lines = csv_rows_over_lines_text(many).split('\n');
+        QCOMPARE(lines.size(), 8);
+        QVERIFY(lines[4].startsWith("Line 13: "));
+        QCOMPARE(lines[5], QString("And 2 more rows over several lines."));
+    }
+
+    // A quote opened early in a large file and never closed: every later line belongs to its
+    // row. Reading must stay linear in the file's size; re-splitting the row at each line took
+    // minutes for a file under a megabyte, and far longer than this test's time limit for this
+    // one, which is read in a fraction of a second.
+    void open_quote_in_a_large_file() {
+        QByteArray bytes = "Name,Amount,Date,Memo\nAcme,1\nBolt,2,,\"memo, never closed\n";
+        while (bytes.size() < 4 * 1024 * 1024)
+            bytes += "Payee " + QByteArray::number(bytes.size()) + ",12.50,3/15/2025,memo\n";
+        QTemporaryDir dir;
+        const QString path = write_file(dir, bytes);
+        // The count: the header aside, Acme's row and the one the quote opens.
+        QCOMPARE(count_csv_data_lines(load_text_lines(path)), 2);
+        QVERIFY_THROWS_EXCEPTION(CsvLineError, csv_rows_over_lines(path));
+        CsvBatchFile file(path);
+        QCOMPARE(file.read_csv_line().fields.value(0), QString("Acme"));
+        try {
+            file.read_csv_line();
+            QFAIL("no error for the unclosed quote");
+        } catch (const CsvLineError& e) {
+            QCOMPARE(e.message(),
+                     QString("Line 3: a quoted cell is not closed before the end of the file."));
+        }
     }
 
     // A quoted cell the file ends in would make the rest of the file one cell of one check.
@@ -358,6 +429,59 @@ private slots:
         QCOMPARE(run.next_number(), 1004);
         QCOMPARE(run.handled_range()->first, 1000);
         QCOMPARE(run.counter(), 1004);
+    }
+
+    // What a stopped run tells: how many checks reached paper, their numbers and the line the
+    // rest of the file starts at.
+    void stopped_run_data() {
+        QTest::addColumn<bool>("pdf");
+        QTest::addColumn<int>("checks");
+        QTest::addColumn<QList<int>>("numbers"); // first and last, or none
+        QTest::addColumn<int>("resume");
+        QTest::addColumn<int>("next");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("pages printed")
+            << false << 33 << QList<int>{6162, 6194} << 35 << 6195
+            << "33 checks were printed, numbers 6162 to 6194. To print the rest, start from "
+               "line 35 of batch.csv. The next check number is 6195."
+            << "Stopped after 33 printed";
+        QTest::newRow("one check") << false << 1 << QList<int>{1000, 1000} << 3 << 1001
+                                   << "1 check was printed, number 1000. To print the rest, "
+                                      "start from line 3 of batch.csv. The next check number "
+                                      "is 1001."
+                                   << "Stopped after 1 printed";
+        // A page of two lines, one of which filled nothing, still used two numbers.
+        QTest::newRow("one check of two numbers")
+            << false << 1 << QList<int>{1000, 1001} << 4 << 1002
+            << "1 check was printed, numbers 1000 to 1001. To print the rest, start from line 4 "
+               "of batch.csv. The next check number is 1002."
+            << "Stopped after 1 printed";
+        QTest::newRow("nothing printed")
+            << false << 0 << QList<int>{} << 1 << 1000
+            << "No check was printed. The next check number is still 1000."
+            << "Stopped after 0 printed";
+        QTest::newRow("PDF") << true << 0 << QList<int>{} << 1 << 1000
+                             << "No PDF file was written. The next check number is still 1000."
+                             << "Stopped, no PDF written";
+    }
+    void stopped_run() {
+        QFETCH(bool, pdf);
+        QFETCH(int, checks);
+        QFETCH(QList<int>, numbers);
+        QFETCH(int, resume);
+        QFETCH(int, next);
+        QFETCH(QString, text);
+        QFETCH(QString, label);
+        BatchStop stop;
+        stop.pdf = pdf;
+        stop.checks = checks;
+        if (!numbers.isEmpty())
+            stop.numbers = NumberRange{numbers[0], numbers[1]};
+        stop.resume_line = resume;
+        stop.next_number = next;
+        QCOMPARE(batch_stopped_text(stop, "batch.csv"), text);
+        QCOMPARE(batch_stopped_label(stop), label);
     }
 
     void pdf_names() {

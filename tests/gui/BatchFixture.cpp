@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace batch_fixture {
@@ -31,14 +33,19 @@ QString fixture_template() {
 
 } // namespace
 
-void start(const QString& csv, int checks_on_page, const QString& extra_global,
-           const QString& extra_account) {
+void make_folder(const QString& csv, int checks_on_page, const QString& extra_global,
+                 const QString& extra_account) {
     program_fixture::make_data_folder(
         {{"Ledgerwick.ini", settings(checks_on_page, extra_global, extra_account)},
          {"Payees.ini", "[Ledgerwick]\n"},
          {"batch.csv", csv},
          {"Batch Test.fr3", fixture_template()},
          {"pdf", "<dir>"}});
+}
+
+void start(const QString& csv, int checks_on_page, const QString& extra_global,
+           const QString& extra_account) {
+    make_folder(csv, checks_on_page, extra_global, extra_account);
     program_fixture::start_program();
 }
 
@@ -56,8 +63,11 @@ QStringList box_titles() {
 CancelAfterFirstPage::CancelAfterFirstPage() : m_timer(new QTimer) {
     QObject::connect(m_timer, &QTimer::timeout, [] {
         auto* progress = MainForm->findChild<QProgressDialog*>("BatchProgress");
-        if (progress && progress->value() >= 1)
-            progress->cancel();
+        if (!progress || !progress->isVisible() || progress->value() < 1 || progress->wasCanceled())
+            return;
+        // With the mouse, on the dialog's own button, as the user stops a run.
+        if (auto* cancel = progress->findChild<QPushButton*>())
+            QTest::mouseClick(cancel, Qt::LeftButton);
     });
     m_timer->start(0);
 }

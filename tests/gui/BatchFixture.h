@@ -10,6 +10,9 @@ class QTimer;
 // back.
 namespace batch_fixture {
 
+// Makes the data folder holding `csv` as batch.csv, without starting the program.
+void make_folder(const QString& csv, int checks_on_page = 1, const QString& extra_global = {},
+                 const QString& extra_account = {});
 // Starts the program on a data folder holding `csv` as batch.csv. `extra_global` and
 // `extra_account` are settings lines added to the global and the account section.
 void start(const QString& csv, int checks_on_page = 1, const QString& extra_global = {},

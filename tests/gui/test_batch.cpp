@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPrinterInfo>
 #include <QtTest>
@@ -28,6 +29,12 @@ namespace {
 
 QString pdf_folder() {
     return data_folder() + "pdf/";
+}
+
+void write_file(const QString& name, const QByteArray& bytes) {
+    QFile f(data_folder() + name);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
 }
 
 QStringList pdf_names() {
@@ -367,6 +374,77 @@ private slots:
             const CancelAfterFirstPage cancel;
             print_to_pdf();
         }
+        QVERIFY(report::DialogSeam::shown().isEmpty());
+        QVERIFY(pdf_names().isEmpty());
+        QVERIFY(program_fixture::register_rows().isEmpty());
+        QCOMPARE(next_number(), QString("1000"));
+        QVERIFY(!MainForm->batch_running());
+        // The user is told that the stop left nothing behind, and the label no longer claims
+        // the file's rows.
+        QCOMPARE(box_titles(), QStringList{"Batch Stopped"});
+        QCOMPARE(BoxSeam::shown()[0].text,
+                 QString("No PDF file was written. The next check number is still 1000."));
+        QCOMPARE(MainForm->ui->NumRowsLabel->text(), QString("Stopped, no PDF written"));
+    }
+
+    // A quote left open on line 1 takes the next three data lines into its memo. The user types
+    // the file's name, leaves the box with Tab and presses "Print to PDF": before anything is
+    // prepared or named, a question says where the cell starts and how many lines it takes.
+    void cell_over_lines_is_asked_about_first_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("payees"); // on the PDF's pages; none: no PDF
+        QTest::newRow("print as it reads") << int(mrYes) << QStringList{"Ann", "Eve"};
+        QTest::newRow("stop") << int(mrNo) << QStringList{};
+        QTest::newRow("box closed") << int(mrCancel) << QStringList{};
+    }
+    void cell_over_lines_is_asked_about_first() {
+        QFETCH(int, answer);
+        QFETCH(QStringList, payees);
+        start("Acme,1\n");
+        write_file("stray.csv", "Ann,5.00,,\"memo, with comma,and more\nBob,6.00\nCal,7.00\n"
+                                "Dee,8.00,,\"late\nEve,9.00\n");
+        QLineEdit* file_edit = MainForm->ui->CSVFileEdit;
+        QTest::mouseClick(file_edit, Qt::LeftButton);
+        QTRY_VERIFY(file_edit->hasFocus());
+        QTest::keyClick(file_edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(file_edit, "stray.csv");
+        QTest::keyClick(file_edit, Qt::Key_Tab);
+        QTRY_VERIFY(!file_edit->hasFocus());
+        BoxSeam::push(answer);
+        print_to_pdf();
+
+        QCOMPARE(box_titles(), QStringList{"Cells Over Several Lines"});
+        QVERIFY2(BoxSeam::shown()[0].text.startsWith(
+                     "Line 1: a quoted cell starts here and takes 4 lines (1 to 4), which print "
+                     "as one check."),
+                 qPrintable(BoxSeam::shown()[0].text));
+        if (payees.isEmpty()) {
+            QVERIFY(report::DialogSeam::shown().isEmpty());
+            QVERIFY(pdf_names().isEmpty());
+            QCOMPARE(next_number(), QString("1000"));
+            return;
+        }
+        QCOMPARE(report::DialogSeam::shown(), QStringList{"Export to PDF"});
+        const QStringList pages = pdf_pages("Check1000-1001.pdf");
+        QCOMPARE(pages.size(), payees.size());
+        for (int i = 0; i < payees.size(); ++i)
+            QVERIFY2(pages[i].contains(QString("A1 %1 | %2 |").arg(1000 + i).arg(payees[i])),
+                     qPrintable(pages[i]));
+        QCOMPARE(next_number(), QString("1002"));
+    }
+
+    // A quote opened near the start of a large file and never closed: the count and the run
+    // read the file once each way, and the run stops before any dialog, naming the line.
+    void open_quote_in_a_large_file() {
+        QByteArray csv = "Name,Amount\nAcme,1\nBolt,2,,\"memo, never closed\n";
+        while (csv.size() < 2 * 1024 * 1024)
+            csv += "Payee " + QByteArray::number(csv.size()) + ",12.50,3/15/2025,memo\n";
+        start(QString::fromUtf8(csv), 1, {}, "UseBatchDatabase=1\n");
+        print_to_pdf();
+        QCOMPARE(box_titles(), QStringList{"Invalid CSV File"});
+        QCOMPARE(BoxSeam::shown()[0].text,
+                 QString("Line 3: a quoted cell is not closed before the end of the file."));
+        QCOMPARE(MainForm->ui->NumRowsLabel->text(), QString("2 rows"));
         QVERIFY(report::DialogSeam::shown().isEmpty());
         QVERIFY(pdf_names().isEmpty());
         QVERIFY(program_fixture::register_rows().isEmpty());

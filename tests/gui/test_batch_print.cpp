@@ -12,6 +12,7 @@
 #include "report/DialogSeam.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
 
 #include <QtTest>
@@ -25,6 +26,10 @@ namespace {
 QList<PrintedPage> run_batch(int expected) {
     return print_fixture::print_and_read(
         [] { QTest::mouseClick(MainForm->ui->RunBatchButton, Qt::LeftButton); }, expected);
+}
+
+QString next_number_on_disk() {
+    return IniFile(program_fixture::settings_path()).read_string("Main", "AccountCheckNumber");
 }
 
 QStringList recorded_numbers() {
@@ -76,6 +81,26 @@ private slots:
             QString("1003"));
     }
 
+    // The user types the next number, then presses the run button with the mouse (the edit
+    // loses its focus to the button): the run starts at the typed number, and each page's
+    // numbers are on disk after it.
+    void typed_number_starts_the_run() {
+        start("Acme,1\nBolt,2\n", 1, {}, "UseBatchDatabase=1\n");
+        QLineEdit* number = MainForm->ui->AccountCheckNumEdit;
+        QTest::mouseClick(number, Qt::LeftButton);
+        QTRY_VERIFY(number->hasFocus());
+        QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(number, "2000");
+        const QList<PrintedPage> pages = run_batch(2);
+        QVERIFY(!number->hasFocus());
+        QCOMPARE(pages.size(), 2);
+        QVERIFY2(pages[0].text.contains("A1 2000 | Acme"), qPrintable(pages[0].text));
+        QVERIFY(pages[1].text.contains("A1 2001 | Bolt"));
+        QCOMPARE(recorded_numbers(), (QStringList{"CheckNumber=2000", "CheckNumber=2001"}));
+        QCOMPARE(next_number(), QString("2002"));
+        QCOMPARE(next_number_on_disk(), QString("2002"));
+    }
+
     void print_dialog_once_a_run() {
         start("Acme,1\nBolt,2\n", 1, "PrintDialog=1\n");
         report::DialogSeam::push_answer({true, {}, "CheckPDF"});
@@ -93,6 +118,8 @@ private slots:
         QVERIFY(BoxSeam::shown().isEmpty());
         QVERIFY(program_fixture::register_rows().isEmpty());
         QCOMPARE(next_number(), QString("1000"));
+        // The page's numbers went to disk before its dialog; they are given back there too.
+        QCOMPARE(next_number_on_disk(), QString("1000"));
     }
 
     // Printing that fails says why and stops the run; the page is neither recorded nor numbered.
@@ -105,6 +132,7 @@ private slots:
         QCOMPARE(report::DialogSeam::shown(), QStringList{"Print"});
         QVERIFY(program_fixture::register_rows().isEmpty());
         QCOMPARE(next_number(), QString("1000"));
+        QCOMPARE(next_number_on_disk(), QString("1000"));
     }
 
     // A queue that refuses jobs: said at the first page, nothing recorded or numbered.
@@ -129,11 +157,15 @@ private slots:
         start("Acme,1\nBolt,2\nCable,3\n", 1, {}, "UseBatchDatabase=1\n");
         print_fixture::make_register_refuse_rows();
         QCOMPARE(run_batch(1).size(), 1);
-        QCOMPARE(box_titles(), QStringList{"Cannot Save to Database"});
+        QCOMPARE(box_titles(), (QStringList{"Cannot Save to Database", "Batch Stopped"}));
         QVERIFY2(BoxSeam::shown()[0].text.contains("check 1000"),
                  qPrintable(BoxSeam::shown()[0].text));
+        QCOMPARE(BoxSeam::shown()[1].text,
+                 QString("1 check was printed, number 1000. To print the rest, start from line 2 "
+                         "of batch.csv. The next check number is 1001."));
         QVERIFY(program_fixture::register_rows().isEmpty());
         QCOMPARE(next_number(), QString("1001"));
+        QCOMPARE(next_number_on_disk(), QString("1001"));
     }
 
     // Pages printed before a bad date stay printed and recorded; the next number follows them.
@@ -141,9 +173,13 @@ private slots:
         start("Acme,1\nBolt,2\nCable,3,3/15/2025x\nDelta,4\n", 2, {}, "UseBatchDatabase=1\n");
         const QList<PrintedPage> pages = run_batch(1);
         QCOMPARE(pages.size(), 1);
-        QCOMPARE(box_titles(), QStringList{"Invalid Date"});
+        QCOMPARE(box_titles(), (QStringList{"Invalid Date", "Batch Stopped"}));
         QCOMPARE(BoxSeam::shown()[0].text,
                  QString("Line 3: \"3/15/2025x\" is not a date (month/day/year)."));
+        QCOMPARE(BoxSeam::shown()[1].text,
+                 QString("2 checks were printed, numbers 1000 to 1001. To print the rest, start "
+                         "from line 3 of batch.csv. The next check number is 1002."));
+        QCOMPARE(MainForm->ui->NumRowsLabel->text(), QString("Stopped after 2 printed"));
         QCOMPARE(recorded_numbers(), (QStringList{"CheckNumber=1000", "CheckNumber=1001"}));
         QCOMPARE(next_number(), QString("1002"));
         QCOMPARE(
@@ -162,6 +198,45 @@ private slots:
         QCOMPARE(pages.size(), 1);
         QCOMPARE(recorded_numbers(), (QStringList{"CheckNumber=1000", "CheckNumber=1001"}));
         QCOMPARE(next_number(), QString("1002"));
+        QCOMPARE(next_number_on_disk(), QString("1002"));
+        // The stop says what reached paper and where the rest of the file starts; the label
+        // no longer shows the file's six rows as if they were printed.
+        QCOMPARE(box_titles(), QStringList{"Batch Stopped"});
+        QCOMPARE(BoxSeam::shown()[0].text,
+                 QString("2 checks were printed, numbers 1000 to 1001. To print the rest, start "
+                         "from line 3 of batch.csv. The next check number is 1002."));
+        QCOMPARE(MainForm->ui->NumRowsLabel->text(), QString("Stopped after 2 printed"));
+    }
+
+    // The rest of a stopped run starts after the last line of the last printed page, whatever
+    // the lines before it held: a header, blank lines, a memo over two lines.
+    void stop_names_the_line_after_the_last_printed_page() {
+        start("Name,Amount,Date,Memo\nAcme,1\n\nBolt,2,,\"two\nlines\"\nCable,3\nDelta,4\n"
+              "Echo,5,3/35/2025\n",
+              2);
+        BoxSeam::push(mrYes); // print the memo over two lines as it reads
+        const QList<PrintedPage> pages = run_batch(2);
+        QCOMPARE(pages.size(), 2);
+        QVERIFY2(pages[0].text.contains("A1 1000 | Acme"), qPrintable(pages[0].text));
+        QVERIFY2(pages[1].text.contains("A1 1001 | Bolt"), qPrintable(pages[1].text));
+        QVERIFY(pages[1].text.contains("A2 1002 | Cable"));
+        QCOMPARE(box_titles(),
+                 (QStringList{"Cells Over Several Lines", "Invalid Date", "Batch Stopped"}));
+        QCOMPARE(BoxSeam::shown()[2].text,
+                 QString("3 checks were printed, numbers 1000 to 1002. To print the rest, start "
+                         "from line 7 of batch.csv. The next check number is 1003."));
+    }
+
+    // A quote the file ends in stops the run before its first page, not after the pages
+    // before it have printed.
+    void quote_never_closed_prints_nothing() {
+        start("Acme,1\nBolt,2,,\"memo\nCable,3\n", 1, {}, "UseBatchDatabase=1\n");
+        QCOMPARE(run_batch(0).size(), 0);
+        QCOMPARE(box_titles(), QStringList{"Invalid CSV File"});
+        QCOMPARE(BoxSeam::shown()[0].text,
+                 QString("Line 2: a quoted cell is not closed before the end of the file."));
+        QVERIFY(program_fixture::register_rows().isEmpty());
+        QCOMPARE(next_number(), QString("1000"));
     }
 
     // A template the engine cannot lay out: said once, nothing printed, recorded or numbered.
