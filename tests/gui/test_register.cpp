@@ -278,8 +278,11 @@ private slots:
 
         MainForm->ui->StatusLabel->clear();
         MainForm->ui->TabControl1->setCurrentIndex(4);
+        // The timer fires inside the window's modal loop, if one opens; it goes with this
+        // test's scope otherwise, so it never runs into the next test.
         bool shown = false;
-        QTimer::singleShot(0, [&shown] {
+        QObject scope;
+        QTimer::singleShot(0, &scope, [&shown] {
             shown = ExportForm3->isVisible();
             ExportForm3->reject();
         });
