@@ -204,7 +204,14 @@ void delete_payee(const QString& name) {
         show_payee_file_missing();
         return;
     }
-    IniFile(payee_file_path()).erase_section(name);
+    // The next start loads the last payee: one that is gone is no longer named there, or the
+    // start would show its name and save it back at the first edit.
+    IniFile ini(payee_file_path());
+    ini.begin_batch();
+    ini.erase_section(name);
+    if (same_list_text(ini.read_string(kGlobalSection, "LastPayee"), name))
+        ini.write_string(kGlobalSection, "LastPayee", QString());
+    ini.commit();
     payee_fields_match_file();
 }
 
