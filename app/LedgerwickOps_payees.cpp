@@ -24,13 +24,15 @@ bool is_blank_payee_name(const QString& name) {
     return true;
 }
 
-QString payee_to_save_before_choice(const QString& shown_with, bool changed, bool values_edited,
-                                    const QString& chosen) {
-    if (!changed || is_blank_payee_name(shown_with))
+QString payee_to_save(const QString& shown, bool listed, bool changed, bool name_edited,
+                      bool values_edited, PayeeSavePoint when) {
+    if (!changed || is_blank_payee_name(shown))
         return QString();
-    if (!values_edited && same_list_text(shown_with, chosen))
+    if (name_edited && listed)
         return QString();
-    return shown_with;
+    if (when == PayeeSavePoint::Choice && !values_edited)
+        return QString();
+    return shown;
 }
 
 bool payee_name_can_be_stored(const QString& name) {
