@@ -264,13 +264,20 @@ QString payee_file_path();
 bool is_blank_payee_name(const QString& name);
 // Shows the problem of a payee name that cannot be stored; true when the name is fine.
 bool payee_name_can_be_stored(const QString& name);
-// The name under which the amount and memo shown are saved before the payee `chosen` from the
-// list is loaded; empty when nothing is to be saved. The values are saved only under the name
-// they are shown with (`shown_with`: the payee loaded, or the name the user typed since), and
-// only when they changed. Values the user did not edit, shown with the very name chosen, are
-// another payee's stored values: they are not written over the chosen payee's.
-QString payee_to_save_before_choice(const QString& shown_with, bool changed, bool values_edited,
-                                    const QString& chosen);
+// When the amount and memo shown are written under the name shown.
+enum class PayeeSavePoint {
+    Choice, // a payee chosen from the list (or Enter, or leaving the box on a listed name)
+    Other,  // a tab change, printing, the payee dialog, a new account, closing
+};
+// The name under which the amount and memo shown are saved at a save point; empty when nothing
+// is to be saved. `shown` is the name they are shown with (the payee loaded, or the name the
+// user typed since), `listed` whether the payee list holds that name. A listed payee's values
+// are written only when edited while its own name was shown: a listed name the user typed over
+// another payee's values was not chosen (editing a value would have chosen it), so its stored
+// values stay. A new name typed is saved with the values shown, but a choice from the list
+// replaces a typed name that no value was typed for: it was the start of a name, not a payee.
+QString payee_to_save(const QString& shown, bool listed, bool changed, bool name_edited,
+                      bool values_edited, PayeeSavePoint when);
 
 // The user begins to edit the name shown over the payee loaded: amount and memo edits made
 // so far (`amount` and `memo_text`) are that payee's, kept for the next save point; edits from now

@@ -24,13 +24,15 @@ bool is_blank_payee_name(const QString& name) {
     return true;
 }
 
-QString payee_to_save_before_choice(const QString& shown_with, bool changed, bool values_edited,
-                                    const QString& chosen) {
-    if (!changed || is_blank_payee_name(shown_with))
+QString payee_to_save(const QString& shown, bool listed, bool changed, bool name_edited,
+                      bool values_edited, PayeeSavePoint when) {
+    if (!changed || is_blank_payee_name(shown))
         return QString();
-    if (!values_edited && same_list_text(shown_with, chosen))
+    if (name_edited && listed)
         return QString();
-    return shown_with;
+    if (when == PayeeSavePoint::Choice && !values_edited)
+        return QString();
+    return shown;
 }
 
 bool payee_name_can_be_stored(const QString& name) {
@@ -210,7 +212,14 @@ void delete_payee(const QString& name) {
         show_payee_file_missing();
         return;
     }
-    IniFile(payee_file_path()).erase_section(name);
+    // The next start loads the last payee: one that is gone is no longer named there, or the
+    // start would show its name and save it back at the first edit.
+    IniFile ini(payee_file_path());
+    ini.begin_batch();
+    ini.erase_section(name);
+    if (same_list_text(ini.read_string(kGlobalSection, "LastPayee"), name))
+        ini.write_string(kGlobalSection, "LastPayee", QString());
+    ini.commit();
     payee_fields_match_file();
 }
 

@@ -110,6 +110,8 @@ void TMainForm::wire_handlers() {
             [this](int index) { PayeeComboChange(index); });
     connect(ui->PayeeCombo->lineEdit(), &QLineEdit::textEdited, this,
             [this] { PayeeComboChange(-1); });
+    connect(ui->PayeeCombo->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { enter_in_payee_box(); });
     connect(ui->PayeeCombo->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { choose_typed_payee(); });
     connect(ui->AmountEdit, &QLineEdit::textChanged, this, [this] { AmountEditChangeTracking(); });
@@ -255,7 +257,7 @@ QStringList TMainForm::FormClose() {
     bool payee_left_changed = false;
     attempt(payee_left_changed, [] { save_values_of_payee_left(); });
     if (s.payee_changed)
-        attempt(s.payee_changed, [this] { save_payee(ui->PayeeCombo->currentText()); });
+        attempt(s.payee_changed, [this] { save_shown_payee(); });
     if (s.settings_changed)
         attempt(s.settings_changed, [] { save_settings(); });
     return errors;
@@ -319,8 +321,17 @@ void TMainForm::clear_all_info() {
 
 void TMainForm::save_changed_payee() {
     save_values_of_payee_left();
-    if (state().payee_changed)
-        save_payee(ui->PayeeCombo->currentText());
+    save_shown_payee();
+}
+
+void TMainForm::save_shown_payee() {
+    const LedgerwickState& s = state();
+    const QString shown = ui->PayeeCombo->currentText();
+    const QString save_as =
+        payee_to_save(shown, find_combo_item(ui->PayeeCombo, shown) >= 0, s.payee_changed,
+                      s.payee_name_edited, s.payee_values_edited, PayeeSavePoint::Other);
+    if (!save_as.isEmpty())
+        save_payee(save_as);
 }
 
 void TMainForm::AddAccountButtonClick() {
@@ -417,10 +428,14 @@ void TMainForm::PayeeComboChange(int chosen) {
         return;
     }
     const QString name = ui->PayeeCombo->itemText(chosen);
-    const QString save_as =
-        payee_to_save_before_choice(s.current_payee, s.payee_changed, s.payee_values_edited, name);
-    const bool saved = saving([&save_as] {
+    const bool saved = saving([this, &s] {
         save_values_of_payee_left();
+        // The box already shows the chosen name: the values shown belong to the name shown
+        // before.
+        const QString shown_with = s.current_payee;
+        const QString save_as = payee_to_save(
+            shown_with, find_combo_item(ui->PayeeCombo, shown_with) >= 0, s.payee_changed,
+            s.payee_name_edited, s.payee_values_edited, PayeeSavePoint::Choice);
         if (!save_as.isEmpty())
             save_payee(save_as);
     });
@@ -433,17 +448,31 @@ void TMainForm::PayeeComboChange(int chosen) {
     load_payee(name);
 }
 
+void TMainForm::enter_in_payee_box() {
+    // Enter chooses the listed name shown, typed or not (the box itself chooses only a name
+    // in the list's own letter case), unless that payee is shown as loaded.
+    const int index = find_combo_item(ui->PayeeCombo, ui->PayeeCombo->currentText());
+    if (index < 0 || (index == selected_payee_index() && !state().payee_changed))
+        return;
+    PayeeComboChange(index);
+}
+
 void TMainForm::show_payee_in_box(const QString& name) {
     const QSignalBlocker blocker(ui->PayeeCombo);
     set_payee_text(name);
 }
 
 void TMainForm::choose_typed_payee() {
+    // Only a name typed since the last load is chosen: leaving the box on the payee loaded is
+    // no choice, also after its amount or memo were edited (the next save point saves them).
+    // Qt tells the box was left only when its text was edited since it last told, so this keeps
+    // one rule whatever the focus did in between.
+    if (!state().payee_name_edited)
+        return;
     // Names compare without regard to ASCII case, as the payee file's sections do.
     const int index = find_combo_item(ui->PayeeCombo, ui->PayeeCombo->currentText());
-    if (index < 0 || (index == selected_payee_index() && !state().payee_changed))
-        return; // no listed name, or that payee is shown as loaded
-    PayeeComboChange(index);
+    if (index >= 0)
+        PayeeComboChange(index);
 }
 
 void TMainForm::AmountEditChangeTracking() {

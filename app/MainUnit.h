@@ -51,15 +51,18 @@ public:
     // Payees and custom items
     // A choice of item `chosen` from the payee list, or (-1) an edit of the name by the user.
     void PayeeComboChange(int chosen);
-    // Enter in the payee box, or leaving it, chooses the listed payee whose name it shows.
+    // Enter in the payee box chooses the listed payee whose name it shows; leaving the box
+    // chooses it when the name was typed.
+    void enter_in_payee_box();
     void choose_typed_payee();
     void AmountEditChangeTracking();
     void PayeeMemoEditChangeTracking();
     void Button2Click();
     void CustomButtonClick();
-    // A save point of the payee: the amount and memo shown are saved under the name shown when
-    // they changed.
+    // A save point of the payee: values kept for the payee left, then the amount and memo shown
+    // under the name shown when they changed (save_shown_payee).
     void save_changed_payee();
+    void save_shown_payee();
 
     // Single and blank checks
     void PrintSingleButtonClick();

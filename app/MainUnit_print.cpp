@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QPrinterInfo>
+#include <QSignalBlocker>
 
 void TMainForm::PrintSingleButtonClick() {
     LedgerwickState& s = state();
@@ -55,7 +56,12 @@ void TMainForm::PrintButtonClick() {
 bool TMainForm::do_non_batch_print(int check_type) {
     LedgerwickState& s = state();
     const bool single = check_type == single_check_print;
-    ui->AmountEdit->setText(normalize_amount(ui->AmountEdit->text()));
+    {
+        // The amount written back in its normal form is the same amount: no edit of the user's,
+        // so it makes no typed name a payee with values.
+        const QSignalBlocker blocker(ui->AmountEdit);
+        ui->AmountEdit->setText(normalize_amount(ui->AmountEdit->text()));
+    }
     const qint32 starting_number = to_int_or_zero(ui->AccountCheckNumEdit->text());
 
     PrintRequest request;

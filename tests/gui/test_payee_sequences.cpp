@@ -17,10 +17,12 @@
 
 #include "ini/IniFile.h"
 
+#include <QRandomGenerator>
 #include <QTabBar>
 #include <QTimer>
 #include <QtTest>
 #include <cerrno>
+#include <functional>
 
 using namespace program_fixture;
 
@@ -86,6 +88,505 @@ void click_tab(int index) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     QCOMPARE(ui()->TabControl1->currentIndex(), index);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Random sequences of what a user does on the Single Check tab, played on the real window and
+// held to a plain model of who owns the values shown.
+
+// The payee file of the sequences: "Spr" is the start of a listed name and is no payee.
+const char* kSequencePayees = "[Ledgerwick]\n"
+                              "LastPayee=Prairie Flour Mills\n"
+                              "[Prairie Flour Mills]\n"
+                              "Amount=1250.00\n"
+                              "Memo=Flour order;\n"
+                              "[Springfield Electric Co-op]\n"
+                              "Amount=88.10\n"
+                              "Memo=Power;\n"
+                              "[Smith]\n"
+                              "Amount=10.00\n"
+                              "Memo=\n";
+
+// How many sequences a run plays, and how long each is.
+constexpr int kRandomSequences = 600;
+constexpr int kStepsPerSequence = 16;
+
+const char* kSequenceSettings =
+    "[Ledgerwick]\nLastAccount=Main\nLastTab=2\n[Main]\nName=M\n[Savings]\nName=S\n";
+
+// The payee file and fields as the user's actions should leave them:
+// - the amount and memo shown belong to the name shown;
+// - a listed payee's stored values change only by edits made while its own name was shown;
+// - a new name typed is saved with the values shown at the next save point; a name typed and
+//   then replaced by a choice from the list is saved only when values were typed for it;
+// - values edited for a payee and then left by typing another name stay that payee's;
+// - leaving the box chooses a listed name typed since the last load; Enter chooses the listed
+//   name shown;
+// - `LastPayee` names the payee last saved from the fields, and a section while it names one.
+class PayeeModel {
+public:
+    struct Section {
+        QString name;
+        QMap<QString, QString> values; // Amount, Memo, Custom1 when present
+    };
+
+    QList<Section> file;
+    std::optional<QString> last_payee;
+    QStringList listed;
+    QString name, amount, memo; // the fields as shown; the memo is one line here
+    QString selected;           // the listed name last chosen or loaded, while the box shows it
+
+    // The model starts from the file as the program will find it.
+    void read_from(const QString& path) {
+        file.clear();
+        last_payee.reset();
+        const QList<IniFile::Section> sections = IniFile(path).read_sections();
+        for (const IniFile::Section& section : sections)
+            if (same_list_text(section.name, kGlobalSection)) {
+                if (const qsizetype k = section.keys.indexOf("LastPayee"); k >= 0)
+                    last_payee = section.values[k];
+            } else {
+                Section stored{section.name, {}};
+                for (qsizetype k = 0; k < section.keys.size(); ++k)
+                    stored.values[section.keys[k]] = section.values[k];
+                file << stored;
+            }
+    }
+
+    void start() {
+        listed.clear();
+        for (const Section& section : file)
+            listed << section.name;
+        load(last_payee.value_or(QString()));
+    }
+
+    // --- what the user does
+    // Every keystroke edits the name; typing over it changes it even to the same text.
+    void type_name(const QString& text) {
+        if (!name_typed) {
+            name_typed = true;
+            // Values edited for the payee shown stay his when the name changes.
+            if (values_typed && !is_blank_payee_name(name))
+                left =
+                    Section{name, {{"Amount", normalize_amount(amount)}, {"Memo", stored_memo()}}};
+            values_typed = false;
+        }
+        name = text;
+    }
+    // Typing over a value changes it (to the same text by way of others); deleting nothing
+    // changes nothing.
+    void type_amount(const QString& text) {
+        if (text.isEmpty() && amount.isEmpty())
+            return;
+        amount = text;
+        values_typed = true;
+    }
+    void type_memo(const QString& text) {
+        if (text.isEmpty() && memo.isEmpty())
+            return;
+        memo = text;
+        values_typed = true;
+    }
+    // Enter in the box: a listed name shown is chosen, unless it is the payee chosen already
+    // and nothing changed.
+    void press_enter() {
+        const int index = listed_index(name);
+        if (index < 0 || (name == selected && !changed()))
+            return;
+        choose(listed[index]);
+    }
+    // Leaving the box chooses a listed name typed since the last choice.
+    void leave_box() {
+        const int index = listed_index(name);
+        if (name_typed && index >= 0)
+            choose(listed[index]);
+    }
+    void choose(const QString& listed_name) {
+        save_left();
+        const bool listed_typed = name_typed && listed_index(name) >= 0;
+        if (values_typed && !listed_typed && !is_blank_payee_name(name))
+            save_shown();
+        load(listed_name);
+    }
+    // A tab change, printing, opening the payee dialog, closing.
+    void save_point() {
+        save_left();
+        const bool listed_typed = name_typed && listed_index(name) >= 0;
+        if (changed() && !listed_typed && !is_blank_payee_name(name)) {
+            save_shown();
+            name_typed = values_typed = false;
+        }
+    }
+    void print() {
+        save_point();
+        amount = normalize_amount(amount); // the print shows the amount it printed
+    }
+    void custom_item(const QString& value) {
+        if (is_blank_payee_name(name))
+            return;
+        section(name).values["Custom1"] = value;
+    }
+    void add_payee(const QString& added) {
+        clear_fields();
+        if (!is_blank_payee_name(added)) {
+            Section& s = section(added);
+            s.values["Amount"] = QString();
+            s.values["Memo"] = QString();
+            last_payee = added;
+        }
+        start();
+    }
+    void delete_payee(const QString& deleted) {
+        file.removeIf([&](const Section& s) { return same_list_text(s.name, deleted); });
+        if (last_payee && same_list_text(*last_payee, deleted))
+            last_payee = QString();
+        listed.removeAt(listed_index(deleted));
+        clear_fields();
+        if (!listed.isEmpty())
+            load(listed.first());
+    }
+
+    int listed_index(const QString& text) const {
+        for (int i = 0; i < listed.size(); ++i)
+            if (same_list_text(listed[i], text))
+                return i;
+        return -1;
+    }
+
+private:
+    bool name_typed = false;
+    bool values_typed = false;
+    std::optional<Section> left;
+
+    bool changed() const { return name_typed || values_typed; }
+    QString stored_memo() const { return memo.isEmpty() ? QString() : memo + ";"; }
+
+    Section& section(const QString& section_name) {
+        for (Section& s : file)
+            if (same_list_text(s.name, section_name))
+                return s;
+        file << Section{section_name, {}};
+        return file.last();
+    }
+    void save_left() {
+        if (!left)
+            return;
+        Section& s = section(left->name);
+        s.values["Amount"] = left->values["Amount"];
+        s.values["Memo"] = left->values["Memo"];
+        left.reset();
+    }
+    void save_shown() {
+        Section& s = section(name);
+        s.values["Amount"] = normalize_amount(amount);
+        s.values["Memo"] = stored_memo();
+        last_payee = name;
+    }
+    void clear_fields() {
+        name.clear();
+        amount.clear();
+        memo.clear();
+        selected.clear();
+        name_typed = values_typed = false;
+    }
+    void load(const QString& loaded) {
+        clear_fields();
+        name = loaded;
+        if (loaded.isEmpty())
+            return;
+        if (listed.contains(loaded))
+            selected = loaded;
+        for (const Section& s : file)
+            if (same_list_text(s.name, loaded)) {
+                amount = normalize_amount(s.values.value("Amount"));
+                memo = s.values.value("Memo");
+                memo.chop(memo.endsWith(';') ? 1 : 0);
+                break;
+            }
+    }
+};
+
+// What differs between the payee file and the model; empty when nothing.
+QString differences(const PayeeModel& model) {
+    QStringList problems;
+    QStringList file_names;
+    std::optional<QString> last;
+    QMap<QString, QMap<QString, QString>> stored;
+    for (const IniFile::Section& section : IniFile(data_folder() + "Payees.ini").read_sections()) {
+        if (same_list_text(section.name, kGlobalSection)) {
+            if (const qsizetype k = section.keys.indexOf("LastPayee"); k >= 0)
+                last = section.values[k];
+            continue;
+        }
+        file_names << section.name;
+        for (qsizetype k = 0; k < section.keys.size(); ++k)
+            stored[section.name][section.keys[k]] = section.values[k];
+    }
+    QStringList model_names;
+    for (const PayeeModel::Section& section : model.file) {
+        model_names << section.name;
+        for (const char* key : {"Amount", "Memo", "Custom1"}) {
+            const QString want = section.values.value(key, "<absent>");
+            const QString got = stored.value(section.name).value(key, "<absent>");
+            if (want != got)
+                problems << QString("[%1] %2: file %3, model %4").arg(section.name, key, got, want);
+        }
+    }
+    if (file_names != model_names)
+        problems << QString("sections: file %1, model %2")
+                        .arg(file_names.join(" | "), model_names.join(" | "));
+    if (last != model.last_payee)
+        problems << QString("LastPayee: file %1, model %2")
+                        .arg(last.value_or("<absent>"), model.last_payee.value_or("<absent>"));
+    if (model.last_payee && !model.last_payee->isEmpty() &&
+        !std::any_of(model.file.cbegin(), model.file.cend(),
+                     [&](const auto& s) { return same_list_text(s.name, *model.last_payee); }))
+        problems << "LastPayee names no section: " + *model.last_payee;
+    if (!MainForm)
+        return problems.join('\n');
+    Ui::TMainForm* form = MainForm->ui;
+    const QString shown = QString("%1 / %2 / %3")
+                              .arg(form->PayeeCombo->currentText(), form->AmountEdit->text(),
+                                   form->PayeeMemoEdit->toPlainText());
+    const QString expected = QString("%1 / %2 / %3").arg(model.name, model.amount, model.memo);
+    if (shown != expected)
+        problems << QString("fields: shown %1, model %2").arg(shown, expected);
+    return problems.join('\n');
+}
+
+// One random sequence: what the user does, played on the real window, and the model along.
+class SequencePlayer {
+public:
+    explicit SequencePlayer(quint64 seed) : m_random(quint32(seed)) {}
+
+    QStringList log;
+
+    // Plays `steps` actions; returns the first difference from the model, with the actions
+    // that led to it.
+    QString play(int steps) {
+        m_model.read_from(data_folder() + "Payees.ini");
+        m_model.start();
+        if (QString problem = differences(m_model); !problem.isEmpty())
+            return "at start: " + problem;
+        for (int step = 0; step < steps; ++step) {
+            act();
+            if (QTest::currentTestFailed())
+                return "a step of the test itself failed";
+            if (QString problem = differences(m_model); !problem.isEmpty())
+                return problem;
+        }
+        log << "close";
+        stop_program();
+        m_model.save_point();
+        return differences(m_model);
+    }
+
+private:
+    QRandomGenerator m_random;
+    PayeeModel m_model;
+
+    int pick(int count) { return int(m_random.bounded(count)); }
+    template <typename T> T one_of(std::initializer_list<T> items) {
+        return *(items.begin() + pick(int(items.size())));
+    }
+
+    static QLineEdit* payee_box() { return MainForm->ui->PayeeCombo->lineEdit(); }
+
+    // A closed dialog gives the activation back to the main window, as a window manager does;
+    // the offscreen platform may leave none active, and then no focus change is told.
+    static void back_to_main_window() {
+        if (MainForm->isActiveWindow())
+            return;
+        MainForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(MainForm));
+    }
+
+    // Clicking elsewhere takes the focus out of the payee box.
+    void leave_box_if_focused() {
+        if (payee_box()->hasFocus())
+            m_model.leave_box();
+    }
+
+    void act() {
+        // A restart is dearer than the rest, so it comes once in forty steps.
+        const int kind = pick(40);
+        if (kind == 39)
+            return do_close_and_start();
+        switch (kind % 14) {
+        case 0:
+        case 1:
+        case 2:
+            return do_type_name();
+        case 3:
+            return do_correct_name();
+        case 4:
+        case 5:
+            return do_choose();
+        case 6:
+            return do_enter_or_tab();
+        case 7:
+        case 8:
+            return do_type_amount();
+        case 9:
+            return do_type_memo();
+        case 10:
+            return do_switch_tabs();
+        case 11:
+            return pick(2) ? do_switch_accounts() : do_print();
+        case 12:
+            return do_payee_dialog();
+        default:
+            return do_custom_items();
+        }
+    }
+
+    void do_type_name() {
+        const QString text =
+            one_of<QString>({"Spr", "Walker", "smith", "Smith", "prairie flour mills",
+                             "Springfield Electric Co-op", "Springfield", "   "});
+        log << "type name " + text;
+        QTest::mouseClick(payee_box(), Qt::LeftButton);
+        QTest::keyClick(payee_box(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(payee_box(), text);
+        m_model.type_name(text);
+    }
+    void do_correct_name() {
+        QTest::mouseClick(payee_box(), Qt::LeftButton);
+        QTest::keyClick(payee_box(), Qt::Key_End);
+        if (pick(2)) {
+            const QString more = one_of<QString>({"s", "field Electric Co-op", " Co"});
+            log << "type more " + more;
+            QTest::keyClicks(payee_box(), more);
+            m_model.type_name(m_model.name + more);
+        } else {
+            log << "backspace";
+            QTest::keyClick(payee_box(), Qt::Key_Backspace);
+            if (!m_model.name.isEmpty())
+                m_model.type_name(m_model.name.chopped(1));
+        }
+    }
+    void do_choose() {
+        QComboBox* combo = MainForm->ui->PayeeCombo;
+        if (combo->count() == 0)
+            return;
+        const int index = pick(combo->count());
+        log << "choose " + combo->itemText(index);
+        leave_box_if_focused();
+        choose_from_list(combo, index);
+        m_model.choose(m_model.listed[index]);
+    }
+    void do_enter_or_tab() {
+        QTest::mouseClick(payee_box(), Qt::LeftButton);
+        const bool enter = pick(2);
+        log << (enter ? "Enter in the payee box" : "Tab out of the payee box");
+        QTest::keyClick(payee_box(), enter ? Qt::Key_Return : Qt::Key_Tab);
+        if (enter)
+            m_model.press_enter();
+        else
+            m_model.leave_box();
+    }
+    void do_type_amount() {
+        const QString text = one_of<QString>({"50", "12.5", "300", "0.99", ""});
+        log << "type amount " + text;
+        leave_box_if_focused();
+        QLineEdit* edit = MainForm->ui->AmountEdit;
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+        m_model.type_amount(text);
+    }
+    void do_type_memo() {
+        const QString text = one_of<QString>({"Fence", "Net 30", ""});
+        log << "type memo " + text;
+        leave_box_if_focused();
+        QPlainTextEdit* memo = MainForm->ui->PayeeMemoEdit;
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(memo, Qt::Key_Delete);
+        else
+            QTest::keyClicks(memo, text);
+        m_model.type_memo(text);
+    }
+    void do_switch_tabs() {
+        const int other = one_of({0, 1, 3, 4});
+        log << QString("switch to tab %1 and back").arg(other);
+        leave_box_if_focused();
+        QTabBar* bar = MainForm->ui->TabControl1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(other).center());
+        m_model.save_point();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+        m_model.save_point();
+    }
+    void do_switch_accounts() {
+        QComboBox* accounts = MainForm->ui->AccountCombo;
+        const int other = accounts->currentIndex() == 0 ? 1 : 0;
+        log << "switch to account " + accounts->itemText(other);
+        leave_box_if_focused();
+        choose_from_list(accounts, other);
+    }
+    void do_print() {
+        log << "print (refused: no template)";
+        leave_box_if_focused();
+        BoxSeam::push(mrOk);
+        const qsizetype boxes = BoxSeam::shown().size();
+        QTest::mouseClick(MainForm->ui->PrintSingleButton, Qt::LeftButton);
+        QCOMPARE(BoxSeam::shown().size(), boxes + 1);
+        QCOMPARE(BoxSeam::shown().last().title, QString("Need Template File"));
+        back_to_main_window();
+        m_model.print();
+    }
+    void do_payee_dialog() {
+        leave_box_if_focused();
+        const int what = pick(3);
+        const QString name = what == 0   ? QString()
+                             : what == 1 ? one_of<QString>({"Walker", "smith", "Acme"})
+                                         : MainForm->ui->PayeeCombo->itemText(pick(
+                                               std::max(1, MainForm->ui->PayeeCombo->count())));
+        if (what == 2 && name.isEmpty())
+            return;
+        log << (what == 0 ? QString("open and close the payee dialog")
+                          : QString("payee dialog: %1 %2").arg(what == 1 ? "add" : "delete", name));
+        with_dialog(EditPayeeForm, MainForm->ui->Button2, [what, name] {
+            if (what == 1) {
+                QTest::keyClicks(EditPayeeForm->ui->AddPayeeEdit, name);
+                QTest::mouseClick(EditPayeeForm->ui->AddButton, Qt::LeftButton);
+            } else if (what == 2) {
+                select_combo_item(EditPayeeForm->ui->DeletePayeeCombo, name);
+                QTest::mouseClick(EditPayeeForm->ui->DeleteButton, Qt::LeftButton);
+            }
+        });
+        back_to_main_window();
+        m_model.save_point();
+        if (what == 1)
+            m_model.add_payee(name);
+        else if (what == 2)
+            m_model.delete_payee(name);
+    }
+    void do_custom_items() {
+        const QString value = one_of<QString>({"Unit 4", "PO 99"});
+        log << "custom item 1: " + value;
+        leave_box_if_focused();
+        with_dialog(VarForm, MainForm->ui->CustomButton, [value] {
+            QLineEdit* item = VarForm->value_edit(1);
+            QTest::mouseClick(item, Qt::LeftButton);
+            QTest::keyClick(item, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(item, value);
+            QTest::mouseClick(VarForm->ui->SaveCustomButton, Qt::LeftButton);
+        });
+        back_to_main_window();
+        m_model.custom_item(value);
+    }
+    void do_close_and_start() {
+        log << "close and start again";
+        stop_program();
+        m_model.save_point();
+        start_program();
+        m_model.start();
+    }
+};
 
 } // namespace
 
@@ -375,6 +876,89 @@ private slots:
         type_over(ui()->NameEdit, "M3");
         click_tab(2);
         QCOMPARE(IniFile(settings_path()).read_string("Main", "Payee"), QString("2"));
+    }
+
+    // The start of a listed name, typed to find it and then replaced by choosing it from the
+    // list, is no payee: nothing is saved under it and the next start does not offer it.
+    void start_of_a_name_then_a_choice_saves_nothing() {
+        stop_program();
+        make_data_folder({{"Ledgerwick.ini", kSettings}, {"Payees.ini", kSequencePayees}});
+        start_program();
+        QCOMPARE(ui()->AmountEdit->text(), QString("1250.00"));
+        type_over(payee_text(), "Spr");
+        choose_payee("Springfield Electric Co-op");
+        QCOMPARE(read_file("Payees.ini"), QString::fromUtf8(kSequencePayees));
+        QCOMPARE(ui()->AmountEdit->text(), QString("88.10"));
+        QCOMPARE(ui()->PayeeMemoEdit->toPlainText(), QString("Power"));
+        stop_program();
+        start_program();
+        QCOMPARE(ui()->PayeeCombo->findText("Spr"), -1);
+        QCOMPARE(ui()->PayeeCombo->currentText(), QString("Prairie Flour Mills"));
+    }
+
+    // A listed payee's stored values change only by edits made while its own name was shown:
+    // neither the values of the payee loaded nor values typed for another name reach it.
+    void listed_name_typed_keeps_its_values_data() {
+        QTest::addColumn<QString>("typed_first");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("typed over the payee loaded, then close") << ""
+                                                                 << "close";
+        QTest::newRow("typed over a new name with values, leave the box") << "Walker"
+                                                                          << "leave";
+        QTest::newRow("typed over a new name with values, Enter") << "Walker"
+                                                                  << "enter";
+        QTest::newRow("typed over a new name with values, close") << "Walker"
+                                                                  << "close";
+    }
+    void listed_name_typed_keeps_its_values() {
+        QFETCH(QString, typed_first);
+        QFETCH(QString, then);
+        if (!typed_first.isEmpty()) {
+            type_over(payee_text(), typed_first);
+            type_over(ui()->AmountEdit, "50");
+        }
+        type_over(payee_text(), "Smith");
+        if (then == "leave")
+            QTest::mouseClick(ui()->AmountEdit, Qt::LeftButton);
+        else if (then == "enter")
+            QTest::keyClick(payee_text(), Qt::Key_Return);
+        else
+            stop_program();
+        QCOMPARE(stored("Smith", "Amount"), QString("10"));
+        QCOMPARE(stored("Smith", "Memo"), QString("Rent;"));
+        QCOMPARE(stored("Jones", "Amount"), QString("1234.5"));
+        QCOMPARE(stored("Ledgerwick", "LastPayee"), QString("Jones"));
+        if (MainForm)
+            QCOMPARE(ui()->AmountEdit->text(), QString("10.00"));
+    }
+
+    // Plays random sequences of typing, choosing, tab and account switches, printing, the two
+    // dialogs and restarts on the real window, holding the payee file and the fields to the
+    // model after every step. A failure names the seed and sequence; LEDGERWICK_PAYEE_SEED and
+    // LEDGERWICK_PAYEE_SEQUENCES replay it (seed, count).
+    void random_sequences_keep_every_payee() {
+        stop_program();
+        bool given = false;
+        const quint64 seed = qEnvironmentVariable("LEDGERWICK_PAYEE_SEED").toULongLong(&given);
+        const quint64 base = given ? seed : 20261218;
+        const int sequences = qEnvironmentVariableIntValue("LEDGERWICK_PAYEE_SEQUENCES") > 0
+                                  ? qEnvironmentVariableIntValue("LEDGERWICK_PAYEE_SEQUENCES")
+                                  : kRandomSequences;
+        for (int n = 0; n < sequences; ++n) {
+            make_data_folder(
+                {{"Ledgerwick.ini", kSequenceSettings}, {"Payees.ini", kSequencePayees}});
+            start_program();
+            SequencePlayer player(base + quint64(n));
+            const QString problem = player.play(kStepsPerSequence);
+            stop_program(); // after a failed step
+            if (!problem.isEmpty())
+                QFAIL(qPrintable(QString("seed %1 (LEDGERWICK_PAYEE_SEED=%1 "
+                                         "LEDGERWICK_PAYEE_SEQUENCES=1 replays it):\n%2\n"
+                                         "after:\n  %3")
+                                     .arg(base + quint64(n))
+                                     .arg(problem, player.log.join("\n  "))));
+        }
+        start_program(); // for cleanup()
     }
 
     void closing_saves_the_typed_name() {

@@ -193,16 +193,23 @@ private slots:
         QTest::addColumn<QString>("payees");
         QTest::addColumn<QString>("deleted");
         QTest::addColumn<QString>("loaded");
+        QTest::addColumn<QString>("last_payee");
         QTest::newRow("first still listed is loaded") << kPayees << "Jones"
-                                                      << "Smith";
+                                                      << "Smith"
+                                                      << "";
+        QTest::newRow("another than the last payee") << kPayees << "Brown"
+                                                     << "Smith"
+                                                     << "Jones";
         QTest::newRow("only payee") << "[Ledgerwick]\nLastPayee=Solo\n[Solo]\nAmount=5\n"
                                     << "Solo"
+                                    << ""
                                     << "";
     }
     void delete_payee() {
         QFETCH(QString, payees);
         QFETCH(QString, deleted);
         QFETCH(QString, loaded);
+        QFETCH(QString, last_payee);
         start_with(payees);
         with_dialog(
             EditPayeeForm, [] { MainForm->ui->Button2->click(); },
@@ -217,9 +224,9 @@ private slots:
         QCOMPARE(get_current_payee(), loaded.isEmpty() ? QString("Default") : loaded);
         if (loaded.isEmpty())
             QCOMPARE(MainForm->ui->AmountEdit->text(), QString());
-        // The last payee record stays until the next save.
-        QCOMPARE(::payees().read_string("Ledgerwick", "LastPayee"),
-                 deleted == "Solo" ? QString("Solo") : QString("Jones"));
+        // The last payee is forgotten with its section, so the next start does not bring the
+        // deleted name back; a last payee that was not deleted stays.
+        QCOMPARE(::payees().read_string("Ledgerwick", "LastPayee", "absent"), last_payee);
     }
 
     void choosing_a_payee_saves_the_shown_values_under_the_previous_one() {
