@@ -326,8 +326,8 @@ private slots:
         QCOMPARE(amount_too_large(amount), too_large);
         if (too_large) {
             QCOMPARE(amount_in_words(amount, false), QString("Amount Too Large"));
-            QCOMPARE(amount_in_words(amount, true, WrittenAmountBox{300, 12}),
-                     QString("Amount Too Large"));
+            const WrittenAmountBox roomy{[](const QString&) { return 1; }};
+            QCOMPARE(amount_in_words(amount, true, roomy), QString("Amount Too Large"));
             QVERIFY(normalize_amount(amount) != "0.00");
         } else {
             QVERIFY(amount_in_words(amount, false).size() > 0 || amount.isEmpty());
@@ -337,40 +337,43 @@ private slots:
     void fill_data() {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<bool>("asterisk");
-        QTest::addColumn<bool>("has_box");
-        QTest::addColumn<double>("width");
-        QTest::addColumn<double>("font_size");
+        QTest::addColumn<int>("per_line"); // characters a line of the box holds; 0: no box
+        QTest::addColumn<int>("max_lines");
         QTest::addColumn<QString>("line");
-        QTest::newRow("300 wide, size 12")
-            << "7.00" << true << true << 300.0 << 12.0 << " SEVEN and 00/100********";
-        QTest::newRow("width cut before dividing")
-            << "7.00" << true << true << 250.9 << 11.0 << " SEVEN and 00/100*****";
-        QTest::newRow("line already fills the box")
-            << "1234.50" << true << true << 300.0 << 12.0
+        QTest::newRow("one line filled to its end")
+            << "7.00" << true << 25 << 1 << " SEVEN and 00/100********";
+        QTest::newRow("a line that fills the box gets none")
+            << "7.00" << true << 17 << 1 << " SEVEN and 00/100";
+        QTest::newRow("the second line is filled to its end")
+            << "1234.50" << true << 30 << 2
+            << blanks("·ONE·THOUSAND·TWO·HUNDRED··THIRTY·FOUR·and·50/100") + QString(11, '*');
+        QTest::newRow("no more lines than the words take")
+            << "7.00" << true << 25 << 3 << " SEVEN and 00/100********";
+        QTest::newRow("words that do not fit get none")
+            << "1234.50" << true << 30 << 1
             << blanks("·ONE·THOUSAND·TWO·HUNDRED··THIRTY·FOUR·and·50/100");
-        QTest::newRow("fill off") << "7.00" << false << true << 300.0 << 12.0
-                                  << " SEVEN and 00/100";
-        QTest::newRow("no WrittenAmount object")
-            << "7.00" << true << false << 0.0 << 0.0 << " SEVEN and 00/100";
-        QTest::newRow("font size 0")
-            << "7.00" << true << true << 300.0 << 0.0 << " SEVEN and 00/100";
-        QTest::newRow("negative width")
-            << "7.00" << true << true << -300.0 << 12.0 << " SEVEN and 00/100";
-        QTest::newRow("empty amount") << "" << true << true << 300.0 << 12.0 << "";
-        QTest::newRow("less than a dollar")
-            << "0.40" << true << true << 100.0 << 10.0 << "40/100****";
+        QTest::newRow("fill off") << "7.00" << false << 25 << 1 << " SEVEN and 00/100";
+        QTest::newRow("no box to measure") << "7.00" << true << 0 << 0 << " SEVEN and 00/100";
+        QTest::newRow("empty amount") << "" << true << 25 << 1 << "";
+        QTest::newRow("less than a dollar") << "0.40" << true << 10 << 1 << "40/100****";
+        QTest::newRow("a box of thousands of characters")
+            << "0.40" << true << 100000 << 1 << "40/100" + QString(4096, '*');
     }
 
+    // The box is measured as a fixed-pitch font would fill it: `per_line` characters a line, at
+    // most `max_lines` lines.
     void fill() {
         QFETCH(QString, amount);
         QFETCH(bool, asterisk);
-        QFETCH(bool, has_box);
-        QFETCH(double, width);
-        QFETCH(double, font_size);
+        QFETCH(int, per_line);
+        QFETCH(int, max_lines);
         QFETCH(QString, line);
         std::optional<WrittenAmountBox> box;
-        if (has_box)
-            box = WrittenAmountBox{width, font_size};
+        if (per_line > 0)
+            box = WrittenAmountBox{[=](const QString& text) {
+                const int lines = int((text.size() + per_line - 1) / per_line);
+                return lines <= max_lines ? lines : 0;
+            }};
         QCOMPARE(amount_in_words(amount, asterisk, box), line);
     }
 

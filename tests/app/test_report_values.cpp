@@ -106,7 +106,10 @@ private slots:
         QCOMPARE(value("PayAmount"), QString("***1,234.50"));
         // Without a "WrittenAmount" object to measure, the words get no fill.
         QVERIFY(!value("WrittenAmount").contains('*'));
-        sources.written_amount_box = [] { return std::optional(WrittenAmountBox{500, 10}); };
+        sources.written_amount_box = [] {
+            return std::optional(
+                WrittenAmountBox{[](const QString& text) { return text.size() <= 60 ? 1 : 0; }});
+        };
         QVERIFY(value("WrittenAmount").endsWith('*'));
     }
 
