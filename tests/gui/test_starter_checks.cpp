@@ -10,9 +10,12 @@
 #include "TestSupport.h"
 #include "ui_MainUnit.h"
 
+#include "report/DialogSeam.h"
 #include "report/Report.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace program_fixture;
@@ -31,6 +34,17 @@ const QStringList kStarterTemplates = {"Single Check.fr3", "Batch One Check.fr3"
 QString starter_file(const QString& name) {
     QFile f(test_support::source_dir() + "/starter/" + name);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The single-check starter template as a user might have edited it: the amount in words has
+// one line of about 50 mm.
+QString narrow_template() {
+    QString narrow = starter_file("Single Check.fr3");
+    narrow.replace(
+        QRegularExpression(
+            R"re(Name="WrittenAmount" Left="([\d.]+)" Top="([\d.]+)" Width="[\d.]+" Height="[\d.]+"[^/]*/>)re"),
+        R"(Name="WrittenAmount" Left="\1" Top="\2" Width="200" Height="20" Font.Height="-13" Font.Name="Arial" ParentFont="False" WordWrap="False" Text="[WrittenAmount]"/>)");
+    return narrow;
 }
 
 // A data folder holding every starter template, the account printing blank checks on
@@ -55,7 +69,10 @@ void start_with_batch_template(const QString& template_file, int checks, const Q
                                 "BatchChecksOnPage=%2\nUseAsterisk=1\n")
                             .arg(template_file)
                             .arg(checks);
-    QMap<QString, QString> files{{"Ledgerwick.ini", ini}, {"batch.csv", csv}};
+    QMap<QString, QString> files{{"Ledgerwick.ini", ini},
+                                 {"batch.csv", csv},
+                                 {"Narrow.fr3", narrow_template()},
+                                 {"pdf", "<dir>"}};
     for (const QString& name : kStarterTemplates)
         files.insert(name, starter_file(name));
     start_with_data_folder(files);
@@ -227,6 +244,35 @@ private slots:
         }
     }
 
+    // Beyond the amounts printed above: every amount whose four groups of three digits are one
+    // and the same group (000 to 999: the widest words repeat the widest group), and thousands
+    // of random amounts of up to twelve dollar digits, fit every written-amount object of every
+    // starter template, as measured in the font and box the engine prints them in.
+    void every_amount_fits_every_starter_slot() {
+        QStringList amounts;
+        for (int group = 0; group < 1000; ++group) {
+            const QString g = QString("%1").arg(group, 3, 10, QChar('0'));
+            amounts << QString::number((g + g + g + g).toLongLong()) + ".77";
+        }
+        QRandomGenerator random(2026);
+        for (int k = 0; k < 3000; ++k)
+            amounts << QString::number(random.bounded(Q_INT64_C(1000000000000))) + ".99";
+        for (const QString& file : kStarterTemplates) {
+            report::Report r;
+            QVERIFY(r.load_from_file(test_support::source_dir() + "/starter/" + file));
+            for (int slot = 1; slot <= (file.contains("Three") ? 3 : 1); ++slot) {
+                const QString object =
+                    slot == 1 ? "WrittenAmount" : QString("WrittenAmount%1").arg(slot);
+                for (const QString& amount : amounts) {
+                    const std::optional<report::TextFit> fit =
+                        r.fit_text(object, amount_in_words(amount, false));
+                    QVERIFY(fit);
+                    QVERIFY2(fit->whole, qPrintable(file + " " + object + ": " + amount));
+                }
+            }
+        }
+    }
+
     // A memo of three lines in a box of two keeps its first lines (the stub shows all three);
     // a payee too long for the box keeps its start.
     void long_texts_keep_their_start() {
@@ -257,11 +303,7 @@ private slots:
     // not fit is not printed, not numbered and not recorded, and the message names the
     // template and the check.
     void words_that_do_not_fit_are_refused() {
-        QString narrow = starter_file("Single Check.fr3");
-        narrow.replace(
-            QRegularExpression(
-                R"re(Name="WrittenAmount" Left="([\d.]+)" Top="([\d.]+)" Width="[\d.]+" Height="[\d.]+"[^/]*/>)re"),
-            R"(Name="WrittenAmount" Left="\1" Top="\2" Width="200" Height="20" Font.Height="-13" Font.Name="Arial" ParentFont="False" WordWrap="False" Text="[WrittenAmount]"/>)");
+        const QString narrow = narrow_template();
         QVERIFY(narrow.contains(R"(Width="200" Height="20")"));
         QMap<QString, QString> files{{"Narrow.fr3", narrow}};
         QString ini = settings();
@@ -287,6 +329,39 @@ private slots:
                  qPrintable(box.text));
         QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1001"));
         QCOMPARE(register_rows().size(), 1);
+    }
+
+    void batch_stops_at_words_that_do_not_fit_data() {
+        QTest::addColumn<bool>("to_pdf");
+        QTest::newRow("printer") << false;
+        QTest::newRow("PDF") << true;
+    }
+
+    // A batch run stops at the check whose words do not fit: the checks before it are printed
+    // and numbered, that check and those after it are not; a PDF run writes no file at all.
+    void batch_stops_at_words_that_do_not_fit() {
+        QFETCH(bool, to_pdf);
+        start_with_batch_template("Narrow.fr3", 1,
+                                  "Name,Amount,Date,Memo\nAcme,12.50,15/3/2025,One\n"
+                                  "Bolt,7777777.77,15/3/2025,Two\nCable,5,15/3/2025,Three\n");
+        const test_support::QueueWatch queue;
+        QTest::mouseClick(to_pdf ? ui()->Button1 : ui()->RunBatchButton, Qt::LeftButton);
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Amount in Words Does Not Fit"));
+        QVERIFY2(BoxSeam::shown()[0].text.contains("check number 1001"),
+                 qPrintable(BoxSeam::shown()[0].text));
+        QVERIFY(report::DialogSeam::shown().isEmpty());
+        QVERIFY(QDir(data_folder() + "pdf").entryList({"*.pdf"}, QDir::Files).isEmpty());
+        if (to_pdf) {
+            QVERIFY(queue.jobs().isEmpty());
+            QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1000"));
+        } else {
+            const QList<PrintedPage> pages = read_pages(queue.pdfs(1));
+            QCOMPARE(pages.size(), 1);
+            QVERIFY(pages[0].text.contains("TWELVE and 50/100"));
+            QCOMPARE(queue.jobs().size(), 1);
+            QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1001"));
+        }
     }
 };
 
