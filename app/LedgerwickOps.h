@@ -79,10 +79,11 @@ QString thousand_words(const QString& digit); // "FIVE THOUSAND"
 QString million_words(const QString& digit);  // "FIVE MILLION"
 QString billion_words(const QString& digit);  // "FIVE BILLION"
 
-// The text object the written amount prints in, as the asterisk fill measures it: the lines a
-// text takes printed in the object's font and box, or 0 when it does not lie whole in the box.
+// The text object the written amount prints in, as the asterisk fill measures it: how many
+// asterisks can follow a text there, printed in the object's font, with the text still whole
+// in the box and on as many lines.
 struct WrittenAmountBox {
-    std::function<int(const QString& text)> whole_lines;
+    std::function<int(const QString& text)> asterisks_that_fit;
 };
 
 // The written-amount line: the dollars in words, " and ", the cents and "/100" (only the cents
@@ -93,8 +94,8 @@ QString amount_in_words(const QString& amount, bool asterisk,
                         std::optional<WrittenAmountBox> box = std::nullopt);
 
 // The asterisk fill alone: `line` lengthened with as many "*" as the box holds without the line
-// taking another line or leaving the box, so that nothing can be written after it. A line that
-// does not lie whole in the box, or no box, gets none.
+// taking another line or leaving the box, so that nothing can be written after it (at most
+// 4096). No box gives none.
 QString asterisk_fill(const QString& line, const std::optional<WrittenAmountBox>& box);
 
 // The report variables of the amount in words of checks 1 to 4: a page on which one of them

@@ -177,30 +177,12 @@ bool amount_too_large(const QString& amount) {
 }
 
 QString asterisk_fill(const QString& line, const std::optional<WrittenAmountBox>& box) {
-    if (!box || !box->whole_lines)
+    if (!box || !box->asterisks_that_fit)
         return line;
-    const int lines = box->whole_lines(line);
-    if (lines <= 0)
-        return line;
-    // The most asterisks that keep the line on as many lines and inside the box. Each added
-    // asterisk only lengthens the last word, so whether a count fits goes from yes to no once:
-    // a binary search finds the last yes with a few measurements per check. A written-amount
-    // line is a few hundred characters at most; the bound keeps a broken template from asking
-    // for more.
-    auto fits = [&](qsizetype n) {
-        return box->whole_lines(line + QString(n, QLatin1Char('*'))) == lines;
-    };
-    qsizetype low = 0, high = 1;
-    while (high <= 4096 && fits(high)) {
-        low = high;
-        high *= 2;
-    }
-    high = std::min<qsizetype>(high, 4097);
-    while (high - low > 1) {
-        const qsizetype middle = low + (high - low) / 2;
-        (fits(middle) ? low : high) = middle;
-    }
-    return line + QString(low, QLatin1Char('*'));
+    // A written-amount line is a few hundred characters at most; the bound keeps a broken
+    // template from asking for more.
+    const int count = std::clamp(box->asterisks_that_fit(line), 0, 4096);
+    return line + QString(count, QLatin1Char('*'));
 }
 
 QString amount_in_words(const QString& amount, bool asterisk, std::optional<WrittenAmountBox> box) {

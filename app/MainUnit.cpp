@@ -381,11 +381,11 @@ void TMainForm::get_value_multi_batch(const QString& VarName, QString& Value) {
         QString object = frxReport1.current_object();
         if (object.isEmpty())
             object = QStringLiteral("WrittenAmount");
-        if (!frxReport1.fit_text(object, QString()))
+        const std::optional<report::ObjectInfo> info = frxReport1.find_object(object);
+        if (!info || info->kind != report::ObjectKind::Memo)
             return std::nullopt;
         return WrittenAmountBox{[this, object](const QString& text) {
-            const std::optional<report::TextFit> fit = frxReport1.fit_text(object, text);
-            return fit && fit->whole ? fit->lines : 0;
+            return frxReport1.fill_count(object, text, QLatin1Char('*')).value_or(0);
         }};
     };
 

@@ -17,6 +17,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <array>
 
 namespace report {
 namespace {
@@ -71,7 +72,7 @@ TextFit fit_of(const ReportObject& o, const QString& text) {
     const detail::TextExtent extent =
         detail::measure_text(o.qfont, measured_in, o.text_flags, text);
     const bool whole = extent.width <= measured_in.width() && extent.height <= room.height() + 0.01;
-    return TextFit{whole, extent.lines};
+    return TextFit{whole, extent.lines, extent.last_line_width, measured_in.width()};
 }
 
 } // namespace
@@ -91,6 +92,32 @@ struct Report::Private {
     QString current_object;
     QStringList whole_text_variables;
     QList<CutText> cut_texts;
+    // The last texts measured: the application measures a text while making it (the asterisk
+    // fill) and preparing measures the same text again; the second time costs a compare.
+    struct Measured {
+        std::shared_ptr<const ReportTemplate> source; // keeps the object's address unique
+        const ReportObject* object = nullptr;
+        QString text;
+        TextFit fit;
+    };
+    std::array<Measured, 2> measured;
+    int next_measured = 0;
+
+    TextFit fit(const std::shared_ptr<const ReportTemplate>& in, const ReportObject& o,
+                const QString& text) {
+        for (const Measured& m : measured)
+            if (m.object == &o && m.source == in && m.text == text)
+                return m.fit;
+        return remember(in, o, text, fit_of(o, text));
+    }
+
+    TextFit remember(const std::shared_ptr<const ReportTemplate>& in, const ReportObject& o,
+                     const QString& text, const TextFit& fit) {
+        Measured& slot = measured[size_t(next_measured)];
+        next_measured = (next_measured + 1) % int(measured.size());
+        slot = Measured{in, &o, text, fit};
+        return fit;
+    }
 
     QString value_of(const QString& name) {
         if (callback)
@@ -321,7 +348,7 @@ bool Report::prepare(bool clear_last) {
             if (d->whole_text_variables.isEmpty() || o.kind != ObjectKind::Memo)
                 return;
             const QStringList named = d->whole_variables_of(o);
-            if (!named.isEmpty() && !fit_of(o, page.texts.back()).whole)
+            if (!named.isEmpty() && !d->fit(source, o, page.texts.back()).whole)
                 d->cut_texts.append({page_index, o.name, named});
         };
         for (const Band& b : tp.bands)
@@ -363,7 +390,30 @@ std::optional<TextFit> Report::fit_text(const QString& object_name, const QStrin
     const ReportObject* o = d->source->find(object_name);
     if (!o || o->kind != ObjectKind::Memo)
         return std::nullopt;
-    return fit_of(*o, text);
+    return d->fit(d->source, *o, text);
+}
+
+std::optional<int> Report::fill_count(const QString& object_name, const QString& text,
+                                      QChar fill) const {
+    if (!d->source)
+        return std::nullopt;
+    const ReportObject* o = d->source->find(object_name);
+    if (!o || o->kind != ObjectKind::Memo)
+        return std::nullopt;
+    constexpr int kMaxFill = 4096;
+    const TextFit base = d->fit(d->source, *o, text);
+    const qreal advance = detail::printed_advance(o->qfont, fill);
+    if (!base.whole || !(advance > 0))
+        return 0;
+    // The count the last line's free width holds: less than one more character's room is left.
+    // Lines break before a word that does not fit, so a last word made longer within the line's
+    // width leaves every line where it was: the filled text lies as measured, and preparing
+    // finds it so without laying it out again (a long run fills thousands of checks).
+    const int n =
+        int(std::clamp((base.line_width - base.last_line_width) / advance, 0.0, double(kMaxFill)));
+    d->remember(d->source, *o, text + QString(n, fill),
+                TextFit{true, base.lines, base.last_line_width + n * advance, base.line_width});
+    return n;
 }
 
 QString Report::current_object() const {

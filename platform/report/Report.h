@@ -42,6 +42,9 @@ struct ObjectInfo {
 struct TextFit {
     bool whole = false; // every line and every character inside the box
     int lines = 0;      // lines the text takes, wrapped as the object wraps it
+    // Template pixels: the width the last line covers, and the width a line may cover.
+    double last_line_width = 0;
+    double line_width = 0;
 };
 
 // A text object whose text was cut on a prepared page: its name and the variables it names.
@@ -130,6 +133,12 @@ public:
     // that the printer's own rounding never wraps or cuts it). None for an unknown name or an
     // object that is no text object.
     std::optional<TextFit> fit_text(const QString& object_name, const QString& text) const;
+    // How many `fill` characters can follow `text` in the text object `object_name` with the
+    // text still whole in the box and on as many lines: what fills its last line to the end.
+    // None for an unknown name or an object that is no text object; 0 when `text` alone does
+    // not fit. At most 4096.
+    std::optional<int> fill_count(const QString& object_name, const QString& text,
+                                  QChar fill) const;
     // Inside the value callback: the name of the text object whose text is being made.
     QString current_object() const;
     // Texts that must print whole: while preparing, every text object naming one of these

@@ -7,6 +7,7 @@
 #include <QTextLayout>
 #include <QtMath>
 #include <algorithm>
+#include <optional>
 
 namespace report::detail {
 namespace {
@@ -317,36 +318,63 @@ int flags_keeping_start(const QFontMetricsF& metrics, const QRectF& box, int fla
     return flags;
 }
 
-TextExtent measure_text(const QFont& font, const QSizeF& box, int flags, const QString& text) {
-    // Printers and PDF files are drawn at 1200 dots an inch, where glyph advances are the
-    // font's own; measured there, a text takes the room it takes on paper.
-    constexpr int kDpi = 1200;
-    constexpr qreal kScale = kDpi / 96.0;
+namespace {
+
+// Printers and PDF files are drawn at 1200 dots an inch, where glyph advances are the font's
+// own; measured there, a text takes the room it takes on paper.
+constexpr int kPrintDpi = 1200;
+constexpr qreal kPrintScale = kPrintDpi / 96.0;
+
+struct PrintFont {
+    QFont original, device_font;
+    qreal leading = 0;
+};
+
+// The font as printed. The last one is kept: a run measures the same object's font check after
+// check.
+const PrintFont& print_font(const QFont& font) {
     static const QImage device = [] {
         QImage image(1, 1, QImage::Format_Mono);
-        image.setDotsPerMeterX(qRound(kDpi / 0.0254));
-        image.setDotsPerMeterY(qRound(kDpi / 0.0254));
+        image.setDotsPerMeterX(qRound(kPrintDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(kPrintDpi / 0.0254));
         return image;
     }();
-    const QFont device_font(font, &device);
-    const qreal leading = QFontMetricsF(device_font).leading();
-    QTextLayout layout(shown_text(text), device_font);
+    // Never destroyed: a font must not outlive the application object that made it.
+    static auto* last = new std::optional<PrintFont>();
+    if (!*last || (*last)->original != font) {
+        const QFont device_font(font, &device);
+        *last = PrintFont{font, device_font, QFontMetricsF(device_font).leading()};
+    }
+    return **last;
+}
+
+} // namespace
+
+TextExtent measure_text(const QFont& font, const QSizeF& box, int flags, const QString& text) {
+    const PrintFont& f = print_font(font);
+    QTextLayout layout(shown_text(text), f.device_font);
     const qreal line_width =
-        (flags & Qt::TextWordWrap) ? qMax<qreal>(0, box.width() * kScale) : 0x01000000;
+        (flags & Qt::TextWordWrap) ? qMax<qreal>(0, box.width() * kPrintScale) : 0x01000000;
     TextExtent extent;
-    qreal height = -leading;
+    qreal height = -f.leading;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(line_width);
-        height = qCeil(height + leading);
+        height = qCeil(height + f.leading);
         height += line.ascent() + line.descent();
         extent.width = qMax(extent.width, line.naturalTextWidth());
+        extent.last_line_width = line.naturalTextWidth();
         ++extent.lines;
     }
     layout.endLayout();
-    extent.width /= kScale;
-    extent.height = qMax<qreal>(0, height) / kScale;
+    extent.width /= kPrintScale;
+    extent.last_line_width /= kPrintScale;
+    extent.height = qMax<qreal>(0, height) / kPrintScale;
     return extent;
+}
+
+qreal printed_advance(const QFont& font, QChar c) {
+    return QFontMetricsF(print_font(font).device_font).horizontalAdvance(c) / kPrintScale;
 }
 
 void TextPainter::before_drawing(QPainter& p, const QRectF& area) {

@@ -71,13 +71,17 @@ int flags_keeping_start(const QFontMetricsF& metrics, const QRectF& box, int fla
 
 // The room a text takes laid out as the renderer lays it out in a box of `box` (template
 // pixels) with `flags`, in `font` as printed: every line (not only those the box shows), the
-// widest line's natural width and the height of the block, in template pixels.
+// widest line's natural width, the height of the block and the last line's natural width, in
+// template pixels.
 struct TextExtent {
     int lines = 0;
     qreal width = 0;
     qreal height = 0;
+    qreal last_line_width = 0;
 };
 TextExtent measure_text(const QFont& font, const QSizeF& box, int flags, const QString& text);
+// The advance of one character in `font` as printed, in template pixels.
+qreal printed_advance(const QFont& font, QChar c);
 
 struct TextKey {
     int font = 0;

@@ -326,7 +326,7 @@ private slots:
         QCOMPARE(amount_too_large(amount), too_large);
         if (too_large) {
             QCOMPARE(amount_in_words(amount, false), QString("Amount Too Large"));
-            const WrittenAmountBox roomy{[](const QString&) { return 1; }};
+            const WrittenAmountBox roomy{[](const QString&) { return 100; }};
             QCOMPARE(amount_in_words(amount, true, roomy), QString("Amount Too Large"));
             QVERIFY(normalize_amount(amount) != "0.00");
         } else {
@@ -337,44 +337,37 @@ private slots:
     void fill_data() {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<bool>("asterisk");
-        QTest::addColumn<int>("per_line"); // characters a line of the box holds; 0: no box
-        QTest::addColumn<int>("max_lines");
+        QTest::addColumn<int>("room"); // asterisks the box holds after the words; -1: no box
         QTest::addColumn<QString>("line");
-        QTest::newRow("one line filled to its end")
-            << "7.00" << true << 25 << 1 << " SEVEN and 00/100********";
+        QTest::newRow("filled with what the box holds")
+            << "7.00" << true << 8 << " SEVEN and 00/100********";
         QTest::newRow("a line that fills the box gets none")
-            << "7.00" << true << 17 << 1 << " SEVEN and 00/100";
-        QTest::newRow("the second line is filled to its end")
-            << "1234.50" << true << 30 << 2
-            << blanks("·ONE·THOUSAND·TWO·HUNDRED··THIRTY·FOUR·and·50/100") + QString(11, '*');
-        QTest::newRow("no more lines than the words take")
-            << "7.00" << true << 25 << 3 << " SEVEN and 00/100********";
-        QTest::newRow("words that do not fit get none")
-            << "1234.50" << true << 30 << 1
-            << blanks("·ONE·THOUSAND·TWO·HUNDRED··THIRTY·FOUR·and·50/100");
-        QTest::newRow("fill off") << "7.00" << false << 25 << 1 << " SEVEN and 00/100";
-        QTest::newRow("no box to measure") << "7.00" << true << 0 << 0 << " SEVEN and 00/100";
-        QTest::newRow("empty amount") << "" << true << 25 << 1 << "";
-        QTest::newRow("less than a dollar") << "0.40" << true << 10 << 1 << "40/100****";
-        QTest::newRow("a box of thousands of characters")
-            << "0.40" << true << 100000 << 1 << "40/100" + QString(4096, '*');
+            << "7.00" << true << 0 << " SEVEN and 00/100";
+        QTest::newRow("fill off") << "7.00" << false << 8 << " SEVEN and 00/100";
+        QTest::newRow("no box to measure") << "7.00" << true << -1 << " SEVEN and 00/100";
+        QTest::newRow("empty amount") << "" << true << 8 << "";
+        QTest::newRow("less than a dollar") << "0.40" << true << 4 << "40/100****";
+        QTest::newRow("a count past any line is bounded")
+            << "0.40" << true << 100000 << "40/100" + QString(4096, '*');
+        QTest::newRow("a negative count adds none") << "0.40" << true << -5 << "40/100";
     }
 
-    // The box is measured as a fixed-pitch font would fill it: `per_line` characters a line, at
-    // most `max_lines` lines.
+    // The box is asked with the words alone, and its count is what is added.
     void fill() {
         QFETCH(QString, amount);
         QFETCH(bool, asterisk);
-        QFETCH(int, per_line);
-        QFETCH(int, max_lines);
+        QFETCH(int, room);
         QFETCH(QString, line);
         std::optional<WrittenAmountBox> box;
-        if (per_line > 0)
-            box = WrittenAmountBox{[=](const QString& text) {
-                const int lines = int((text.size() + per_line - 1) / per_line);
-                return lines <= max_lines ? lines : 0;
+        QStringList asked;
+        if (room != -1)
+            box = WrittenAmountBox{[&](const QString& text) {
+                asked << text;
+                return room;
             }};
         QCOMPARE(amount_in_words(amount, asterisk, box), line);
+        if (asterisk && !amount.isEmpty() && room != -1)
+            QCOMPARE(asked, QStringList{amount_in_words(amount, false)});
     }
 
     // The words read back to the same number for every dollar amount below 1100 and thousands

@@ -108,9 +108,9 @@ private slots:
         QVERIFY(!value("WrittenAmount").contains('*'));
         sources.written_amount_box = [] {
             return std::optional(
-                WrittenAmountBox{[](const QString& text) { return text.size() <= 60 ? 1 : 0; }});
+                WrittenAmountBox{[](const QString& text) { return int(60 - text.size()); }});
         };
-        QVERIFY(value("WrittenAmount").endsWith('*'));
+        QCOMPARE(value("WrittenAmount").size(), 60);
     }
 
     void fixed_names_come_before_custom_ones() {

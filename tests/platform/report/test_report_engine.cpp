@@ -255,6 +255,44 @@ private slots:
         QCOMPARE(fit->lines, lines);
     }
 
+    // The fill reaches the end of the text's last line: one more fill character would not fit
+    // on it (it would wrap onto another line or leave the box), and the count leaves less than
+    // one character's room. Text that does not fit gets none.
+    void fill_reaches_the_end_of_the_last_line_data() {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one line") << "OneLine"
+                                  << "NINETY and 00/100";
+        QTest::newRow("the second line") << "TwoLines"
+                                         << "SEVEN HUNDRED SEVENTY SEVEN THOUSAND and 77/100";
+        QTest::newRow("empty") << "OneLine"
+                               << "";
+    }
+    void fill_reaches_the_end_of_the_last_line() {
+        QFETCH(QString, object);
+        QFETCH(QString, text);
+        Report r;
+        QVERIFY(r.load_from_file(fixture("fit.fr3")));
+        const std::optional<int> n = r.fill_count(object, text, u'*');
+        QVERIFY(n && *n > 0);
+        // Measured afresh by another report, which has measured nothing before.
+        Report check;
+        QVERIFY(check.load_from_file(fixture("fit.fr3")));
+        const auto lines = check.fit_text(object, text)->lines;
+        const std::optional<TextFit> filled = check.fit_text(object, text + QString(*n, u'*'));
+        QVERIFY(filled->whole);
+        QCOMPARE(filled->lines, lines);
+        const std::optional<TextFit> more = check.fit_text(object, text + QString(*n + 1, u'*'));
+        QVERIFY(!more->whole || more->lines != lines);
+        QVERIFY(filled->line_width - filled->last_line_width < 6); // an asterisk: about 5 px
+        QCOMPARE(r.fill_count(object,
+                              "SEVEN HUNDRED SEVENTY SEVEN MILLION SEVEN HUNDRED SEVENTY "
+                              "SEVEN THOUSAND SEVEN HUNDRED and 77/100",
+                              u'*'),
+                 std::optional<int>(0));
+        QVERIFY(!r.fill_count("Nothing", text, u'*'));
+    }
+
     // Objects naming a variable that must print whole are measured with their whole text while
     // preparing ("Pay " included); the value callback learns which object it fills.
     void cut_texts_are_listed() {
