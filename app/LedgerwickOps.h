@@ -103,14 +103,15 @@ QString asterisk_fill(const QString& line, const std::optional<WrittenAmountBox>
 QStringList written_amount_variables();
 
 // The message refusing a page on which the amount in words was cut: it names the template, and
-// the check by its place on the page and its number (`numbers[k - 1]` for check k). Each cut
-// is a text object and the written-amount variables it names. Empty when nothing was cut.
+// the check by its place on the page and its number (`numbers[k - 1]` for check k), and says
+// `outcome` (what was not printed). Each cut is a text object and the written-amount variables
+// it names. Empty when nothing was cut.
 struct CutWords {
     QString object;
     QStringList variables;
 };
 QString words_cut_message(const QList<CutWords>& cuts, const QString& template_name,
-                          const std::array<qint32, 4>& numbers);
+                          const std::array<qint32, 4>& numbers, const QString& outcome);
 
 // ---------------------------------------------------------------------------------------------
 // Check numbers and dates

@@ -229,16 +229,15 @@ int check_of_written_amount(const QString& variable) {
 } // namespace
 
 QString words_cut_message(const QList<CutWords>& cuts, const QString& template_name,
-                          const std::array<qint32, 4>& numbers) {
+                          const std::array<qint32, 4>& numbers, const QString& outcome) {
     if (cuts.isEmpty() || cuts.front().variables.isEmpty())
         return QString();
     const CutWords& cut = cuts.front();
     const int check = check_of_written_amount(cut.variables.front());
     return QStringLiteral("The amount in words of check %1 on the page (check number %2) does "
-                          "not fit its text object \"%3\" in the template \"%4\", so the check "
-                          "was not printed. Make that text object larger, or its font smaller, "
-                          "in the template designer.")
+                          "not fit its text object \"%3\" in the template \"%4\". %5 Make that "
+                          "text object larger, or its font smaller, in the template designer.")
         .arg(check)
         .arg(numbers[size_t(check - 1)])
-        .arg(cut.object, template_name);
+        .arg(cut.object, template_name, outcome);
 }

@@ -41,14 +41,14 @@ void TMainForm::keep_next_number() {
         saving([] { save_account(get_current_account()); });
 }
 
-bool TMainForm::words_cut_off(const QString& template_name) {
+bool TMainForm::words_cut_off(const QString& template_name, const QString& outcome) {
     QList<CutWords> cuts;
     for (const report::CutText& cut : frxReport1.cut_texts())
         cuts.append({cut.object, cut.variables});
     std::array<qint32, 4> numbers{};
     for (int k = 1; k <= 4; ++k)
         numbers[size_t(k - 1)] = state().batch_rows[k].check_number;
-    const QString message = words_cut_message(cuts, template_name, numbers);
+    const QString message = words_cut_message(cuts, template_name, numbers, outcome);
     if (message.isEmpty())
         return false;
     show_app_message(QStringLiteral("Amount in Words Does Not Fit"), message, 0);
@@ -113,7 +113,10 @@ bool TMainForm::do_non_batch_print(int check_type) {
             show_app_message("Cannot Prepare Page", frxReport1.error_text(), 0);
             return false;
         }
-        if (words_cut_off(request.template_name)) {
+        if (words_cut_off(request.template_name,
+                          single ? QStringLiteral("The check was not printed.")
+                                 : QStringLiteral("This page and those after it were not "
+                                                  "printed."))) {
             if (!single)
                 ui->AccountCheckNumEdit->setText(page_first_number);
             return false;

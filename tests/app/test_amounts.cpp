@@ -370,6 +370,30 @@ private slots:
             QCOMPARE(asked, QStringList{amount_in_words(amount, false)});
     }
 
+    // The refusal names the check whose words were cut by its place and its own number, and
+    // the object and template; nothing cut, no message.
+    void words_cut_message_names_the_check_data() {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("check");
+        QTest::newRow("first") << "WrittenAmount"
+                               << "check 1 on the page (check number 501)";
+        QTest::newRow("third") << "WrittenAmount3"
+                               << "check 3 on the page (check number 503)";
+        QTest::newRow("any case") << "writtenamount4"
+                                  << "check 4 on the page (check number 504)";
+    }
+    void words_cut_message_names_the_check() {
+        QFETCH(QString, variable);
+        QFETCH(QString, check);
+        const std::array<qint32, 4> numbers{501, 502, 503, 504};
+        const QString message = words_cut_message({{"Words", {variable}}}, "Mine.fr3", numbers,
+                                                  "The check was not printed.");
+        QVERIFY2(message.contains(check), qPrintable(message));
+        QVERIFY(message.contains("\"Words\"") && message.contains("\"Mine.fr3\""));
+        QVERIFY(message.contains("The check was not printed."));
+        QVERIFY(words_cut_message({}, "Mine.fr3", numbers, "x").isEmpty());
+    }
+
     // The words read back to the same number for every dollar amount below 1100 and thousands
     // of amounts of every length up to twelve digits, many with zero groups; and they always
     // agree with the figures printed beside them.

@@ -325,7 +325,8 @@ private slots:
         const ShownBox box = BoxSeam::shown()[0];
         QCOMPARE(box.title, QString("Amount in Words Does Not Fit"));
         QVERIFY2(box.text.contains("\"Narrow.fr3\"") && box.text.contains("check number 1001") &&
-                     box.text.contains("\"WrittenAmount\""),
+                     box.text.contains("\"WrittenAmount\"") &&
+                     box.text.contains("The check was not printed."),
                  qPrintable(box.text));
         QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1001"));
         QCOMPARE(register_rows().size(), 1);
@@ -348,8 +349,10 @@ private slots:
         QTest::mouseClick(to_pdf ? ui()->Button1 : ui()->RunBatchButton, Qt::LeftButton);
         QCOMPARE(BoxSeam::shown().size(), 1);
         QCOMPARE(BoxSeam::shown()[0].title, QString("Amount in Words Does Not Fit"));
-        QVERIFY2(BoxSeam::shown()[0].text.contains("check number 1001"),
-                 qPrintable(BoxSeam::shown()[0].text));
+        const QString message = BoxSeam::shown()[0].text;
+        QVERIFY2(message.contains("check number 1001") && message.contains("\"Narrow.fr3\""),
+                 qPrintable(message));
+        QVERIFY(message.contains(to_pdf ? "no PDF file was written" : "were not printed"));
         QVERIFY(report::DialogSeam::shown().isEmpty());
         QVERIFY(QDir(data_folder() + "pdf").entryList({"*.pdf"}, QDir::Files).isEmpty());
         if (to_pdf) {
