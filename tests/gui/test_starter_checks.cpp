@@ -28,6 +28,14 @@ Ui::TMainForm* ui() {
     return MainForm->ui;
 }
 
+// Types into a field as a user does: focus, select all, type over it.
+void type_into(QWidget* field, const QString& text) {
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
 const QStringList kStarterTemplates = {"Single Check.fr3", "Batch One Check.fr3",
                                        "Three Blank Checks.fr3", "Batch Three Checks.fr3"};
 
@@ -280,9 +288,14 @@ private slots:
         ui()->DateEdit->setDate(QDate(2026, 3, 7));
         const QString payee = "Northern Prairie Flour Mills and Grain Elevator Cooperative of "
                               "Saskatchewan Incorporated";
-        type_single_check(payee, "12.50", "First line\nSecond line\nThird line");
+        type_single_check(payee, "12.50", "");
+        type_into(ui()->PayeeMemoEdit, "First line");
+        for (const char* line : {"Second line", "Third line"}) {
+            QTest::keyClick(ui()->PayeeMemoEdit, Qt::Key_Return);
+            QTest::keyClicks(ui()->PayeeMemoEdit, line);
+        }
         const QList<PrintedPage> pages =
-            print_and_read([] { ui()->PrintSingleButton->click(); }, 1);
+            print_and_read([] { QTest::mouseClick(ui()->PrintSingleButton, Qt::LeftButton); }, 1);
         QCOMPARE(pages.size(), 1);
         const QList<PdfWord> words = test_support::pdf_words(pages[0].file);
         const QRectF memo = text_room_pt("Single Check.fr3", "PayMemo");
@@ -317,9 +330,9 @@ private slots:
         QCOMPARE(print_and_read([] { ui()->PrintSingleButton->click(); }, 1).size(), 1);
         QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1001"));
 
-        type_single_check("Prairie Flour Mills", "7777777.77", "Flour");
+        type_into(ui()->AmountEdit, "7777777.77");
         const test_support::QueueWatch queue;
-        ui()->PrintSingleButton->click();
+        QTest::mouseClick(ui()->PrintSingleButton, Qt::LeftButton);
         QVERIFY(queue.jobs().isEmpty());
         QCOMPARE(BoxSeam::shown().size(), 1);
         const ShownBox box = BoxSeam::shown()[0];
