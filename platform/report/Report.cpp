@@ -187,6 +187,7 @@ void Report::clear() {
     d->unsupported_seen.clear();
     d->whole_text_variables.clear();
     d->cut_texts.clear();
+    d->measured = {};
 }
 
 bool Report::load_from_file(const QString& path) {
