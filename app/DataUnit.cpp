@@ -50,6 +50,8 @@ void TDataModule1::make_template_variables() {
     report.set_variable(" Ledgerwick", "1");
     for (const QString& name : fixed_report_variables())
         report.set_variable(name, "1");
+    // A check whose amount in words is cut off must not reach paper.
+    report.set_whole_text_variables(written_amount_variables());
     make_custom_variables();
 }
 

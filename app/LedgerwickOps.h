@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -77,22 +79,39 @@ QString thousand_words(const QString& digit); // "FIVE THOUSAND"
 QString million_words(const QString& digit);  // "FIVE MILLION"
 QString billion_words(const QString& digit);  // "FIVE BILLION"
 
-// Size of the template's "WrittenAmount" text object, which the asterisk fill measures.
+// The text object the written amount prints in, as the asterisk fill measures it: how many
+// asterisks can follow a text there, printed in the object's font, with the text still whole
+// in the box and on as many lines.
 struct WrittenAmountBox {
-    double width = 0.0;
-    double font_size = 0.0;
+    std::function<int(const QString& text)> asterisks_that_fit;
 };
 
 // The written-amount line: the dollars in words, " and ", the cents and "/100" (only the cents
 // and "/100" for less than one dollar). With `asterisk` set and a box given, "*" is appended
-// until the line holds as many characters as the box fits (its width, cut to a whole number,
-// divided by its font size); without a box or with a font size of 0 nothing is appended.
+// until the line's last line reaches the end of the box (see asterisk_fill).
 // The empty text stays empty; an amount_too_large amount gives "Amount Too Large".
 QString amount_in_words(const QString& amount, bool asterisk,
                         std::optional<WrittenAmountBox> box = std::nullopt);
 
-// The asterisk fill alone: `line` lengthened with "*" to the number of characters the box fits.
-QString asterisk_fill(const QString& line, std::optional<WrittenAmountBox> box);
+// The asterisk fill alone: `line` lengthened with as many "*" as the box holds without the line
+// taking another line or leaving the box, so that nothing can be written after it (at most
+// 4096). No box gives none.
+QString asterisk_fill(const QString& line, const std::optional<WrittenAmountBox>& box);
+
+// The report variables of the amount in words of checks 1 to 4: a page on which one of them
+// does not print whole is not printed.
+QStringList written_amount_variables();
+
+// The message refusing a page on which the amount in words was cut: it names the template, and
+// the check by its place on the page and its number (`numbers[k - 1]` for check k), and says
+// `outcome` (what was not printed). Each cut is a text object and the written-amount variables
+// it names. Empty when nothing was cut.
+struct CutWords {
+    QString object;
+    QStringList variables;
+};
+QString words_cut_message(const QList<CutWords>& cuts, const QString& template_name,
+                          const std::array<qint32, 4>& numbers, const QString& outcome);
 
 // ---------------------------------------------------------------------------------------------
 // Check numbers and dates

@@ -3,7 +3,7 @@
 
 #include "LedgerwickTypes.h"
 
-#include <cmath>
+#include <algorithm>
 
 // =============================================================================================
 // Amount in words
@@ -176,20 +176,13 @@ bool amount_too_large(const QString& amount) {
     return dollar_part(normalize_amount(text)).size() > max_dollar_digits;
 }
 
-QString asterisk_fill(const QString& line, std::optional<WrittenAmountBox> box) {
-    if (!box || !(box->font_size > 0) || !std::isfinite(box->width) ||
-        !std::isfinite(box->font_size))
+QString asterisk_fill(const QString& line, const std::optional<WrittenAmountBox>& box) {
+    if (!box || !box->asterisks_that_fit)
         return line;
-    const double fits = std::floor(std::trunc(box->width) / box->font_size);
-    if (!(fits > static_cast<double>(line.size())))
-        return line;
-    // A written-amount line is a few hundred characters at most; a larger count is a broken
-    // template, not a reason to allocate without bound.
-    const qsizetype n = static_cast<qsizetype>(std::min(fits, 4096.0));
-    QString filled = line;
-    if (n > filled.size())
-        filled.append(QString(n - filled.size(), QLatin1Char('*')));
-    return filled;
+    // A written-amount line is a few hundred characters at most; the bound keeps a broken
+    // template from asking for more.
+    const int count = std::clamp(box->asterisks_that_fit(line), 0, 4096);
+    return line + QString(count, QLatin1Char('*'));
 }
 
 QString amount_in_words(const QString& amount, bool asterisk, std::optional<WrittenAmountBox> box) {
@@ -215,4 +208,36 @@ QString amount_in_words(const QString& amount, bool asterisk, std::optional<Writ
     else
         line = words + QLatin1String(" and ") + cents + QLatin1String("/100");
     return asterisk ? asterisk_fill(line, box) : line;
+}
+
+QStringList written_amount_variables() {
+    return {QStringLiteral("WrittenAmount"), QStringLiteral("WrittenAmount2"),
+            QStringLiteral("WrittenAmount3"), QStringLiteral("WrittenAmount4")};
+}
+
+namespace {
+
+// The check of the page (1 to 4) whose amount in words a variable prints.
+int check_of_written_amount(const QString& variable) {
+    const QStringList names = written_amount_variables();
+    for (int k = 0; k < names.size(); ++k)
+        if (names[k].compare(variable, Qt::CaseInsensitive) == 0)
+            return k + 1;
+    return 1;
+}
+
+} // namespace
+
+QString words_cut_message(const QList<CutWords>& cuts, const QString& template_name,
+                          const std::array<qint32, 4>& numbers, const QString& outcome) {
+    if (cuts.isEmpty() || cuts.front().variables.isEmpty())
+        return QString();
+    const CutWords& cut = cuts.front();
+    const int check = check_of_written_amount(cut.variables.front());
+    return QStringLiteral("The amount in words of check %1 on the page (check number %2) does "
+                          "not fit its text object \"%3\" in the template \"%4\". %5 Make that "
+                          "text object larger, or its font smaller, in the template designer.")
+        .arg(check)
+        .arg(numbers[size_t(check - 1)])
+        .arg(cut.object, template_name, outcome);
 }

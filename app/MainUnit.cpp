@@ -398,10 +398,17 @@ void TMainForm::get_value_multi_batch(const QString& VarName, QString& Value) {
     sources.asterisk = ui->AsterickCheckBox->isChecked();
     sources.check_number_digits = ui->PlacesSpinBox->value();
     sources.written_amount_box = [this]() -> std::optional<WrittenAmountBox> {
-        const auto box = frxReport1.find_object("WrittenAmount");
-        if (!box || box->kind != report::ObjectKind::Memo)
+        // The fill reaches the end of the object the words print in; the "WrittenAmount"
+        // object when the engine is not filling one.
+        QString object = frxReport1.current_object();
+        if (object.isEmpty())
+            object = QStringLiteral("WrittenAmount");
+        const std::optional<report::ObjectInfo> info = frxReport1.find_object(object);
+        if (!info || info->kind != report::ObjectKind::Memo)
             return std::nullopt;
-        return WrittenAmountBox{box->geometry.width(), box->font_size_pt};
+        return WrittenAmountBox{[this, object](const QString& text) {
+            return frxReport1.fill_count(object, text, QLatin1Char('*')).value_or(0);
+        }};
     };
 
     ExtraCheckNumbers extra;

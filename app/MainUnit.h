@@ -127,6 +127,9 @@ private:
     void setup_report_components();
     // Saves the account once a press or run has used check numbers.
     void keep_next_number();
+    // After a page was prepared: true, with the user told which check and `outcome`, when the
+    // amount in words of a check on it does not print whole (the page is then not printed).
+    bool words_cut_off(const QString& template_name, const QString& outcome);
     // Shows `account` in the header box without running the account switch.
     void show_account_in_box(const QString& account);
     // Shows `name` in the payee box without running a payee choice or edit.

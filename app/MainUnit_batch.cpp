@@ -326,6 +326,12 @@ TMainForm::BatchPage TMainForm::do_batch_print(const NumberRange& numbers) {
     // In PDF mode each page is added to those of the run before it.
     if (!frxReport1.prepare(!s.pdf_mode))
         return BatchPage::Skipped;
+    // The run stops before the page; in PDF mode nothing of the run is written.
+    if (words_cut_off(request.template_name,
+                      s.pdf_mode ? QStringLiteral("The run stopped there: no PDF file was written.")
+                                 : QStringLiteral("The run stopped there: this check and those "
+                                                  "after it were not printed.")))
+        return BatchPage::Stop;
     if (s.pdf_mode)
         return BatchPage::Handled;
 

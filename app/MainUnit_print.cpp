@@ -45,6 +45,20 @@ void TMainForm::keep_next_number() {
         saving([] { save_account(get_current_account()); });
 }
 
+bool TMainForm::words_cut_off(const QString& template_name, const QString& outcome) {
+    QList<CutWords> cuts;
+    for (const report::CutText& cut : frxReport1.cut_texts())
+        cuts.append({cut.object, cut.variables});
+    std::array<qint32, 4> numbers{};
+    for (int k = 1; k <= 4; ++k)
+        numbers[size_t(k - 1)] = state().batch_rows[k].check_number;
+    const QString message = words_cut_message(cuts, template_name, numbers, outcome);
+    if (message.isEmpty())
+        return false;
+    show_app_message(QStringLiteral("Amount in Words Does Not Fit"), message, 0);
+    return true;
+}
+
 void TMainForm::PrintButtonClick() {
     state().show_print_dialog_once = true;
     clear_batch_rows();
@@ -106,6 +120,14 @@ bool TMainForm::do_non_batch_print(int check_type) {
             if (!single)
                 ui->AccountCheckNumEdit->setText(page_first_number);
             show_app_message("Cannot Prepare Page", frxReport1.error_text(), 0);
+            return false;
+        }
+        if (words_cut_off(request.template_name,
+                          single ? QStringLiteral("The check was not printed.")
+                                 : QStringLiteral("This page and those after it were not "
+                                                  "printed."))) {
+            if (!single)
+                ui->AccountCheckNumEdit->setText(page_first_number);
             return false;
         }
         report::PrintOptions& options = frxReport1.print_options();

@@ -3,13 +3,14 @@
 
 Positions are in millimetres from the top-left corner of a Letter page and follow common
 check stock: each check is 8.5 x 3.5 in, the MICR line sits in the bottom 5/8 in of a check
-with its fields at the usual distances from the check's right edge.
+with its fields at their ANSI X9.13 positions from the check's right edge.
 """
 from xml.sax.saxutils import quoteattr
 
 PX = 96 / 25.4  # template pixels per millimetre
 CHECK_H = 88.9  # 3.5 in
 CHECK_W = 215.9
+GAP_X = 2  # pixels the engine keeps between a text and its box
 
 FIXED = ["PayDate", "PayName", "PayAmount", "PayMemo", "WrittenAmount", "Name", "NameInfo",
          "BankInfo", "BankCode", "RoutingNumber", "BankAccountNumber", "CheckNumber",
@@ -79,8 +80,11 @@ def check(p, top, k, stub_fields=False):
     p.memo(f"DollarSign{n}", 158, y(34), 6, 7, "$", 11, bold=True, valign="vaCenter")
     p.memo(f"PayAmount{n}", 165, y(33.5), 43, 8, f"[PayAmount{s}]", 11, bold=True,
            halign="haRight", valign="vaCenter", frame=15, wrap=False)
-    p.memo(f"WrittenAmount{n}", 10, y(44), 170, 7, f"[WrittenAmount{s}]", 10, frame=8,
-           valign="vaBottom", wrap=False)
+    # The amount in words sits on its line and wraps onto a second line above it: the longest
+    # amount the program writes in words (twelve dollar digits, about 150 characters) takes
+    # two lines of this box, "and xx/100" included.
+    p.memo(f"WrittenAmount{n}", 10, y(41.6), 170, 9.4, f"[WrittenAmount{s}]", 9, frame=8,
+           valign="vaBottom")
     p.memo(f"DollarsLabel{n}", 181, y(44), 27, 7, "Dollars", 9, valign="vaBottom")
     # The address (three lines) and the memo (two lines, sitting on the memo line) share the
     # space between the written amount and the MICR band without overlapping.
@@ -91,16 +95,36 @@ def check(p, top, k, stub_fields=False):
     p.line(f"SignatureLine{n}", 120, y(69), 88)
     p.memo(f"SignatureLabel{n}", 120, y(69.3), 88, 3.5, "Authorized Signature", 6,
            halign="haCenter")
-    # MICR line in the bottom 5/8 in band (73.0 to 88.9 mm of the check). Fields end at their
-    # usual distances from the right edge: auxiliary on-us (check number), transit (routing
-    # number), on-us (account number). The letters C and A are the on-us and transit symbols
-    # of E-13B MICR fonts.
-    # Each box is 1.5 mm wider than its characters (8 to the inch) on the left, so that the
-    # text, set right-aligned inside the box's 2-pixel padding, is never clipped.
+    # MICR line in the bottom 5/8 in band (73.0 to 88.9 mm of the check), each field ending at
+    # its ANSI X9.13 position: positions are counted from the check's right edge, 8 to the inch,
+    # position 1's right edge 5/16 in from that edge. The auxiliary on-us field (the check
+    # number) ends left of position 44, the transit field (the routing number between two
+    # transit symbols) fills positions 43 to 33 and the on-us field (the account number) ends
+    # with the on-us symbol at position 14. The letters C and A are the on-us and transit
+    # symbols of E-13B MICR fonts. Bank readers look for the fields at these positions.
     micr = dict(pt=12, font="MICR E13B", valign="vaBottom", wrap=False, halign="haRight")
-    p.memo(f"MicrCheckNumber{n}", 31.84, y(78.5), 33.25, 6, f"C[CheckNumber{s}]C", **micr)
-    p.memo(f"MicrRoutingNumber{n}", 66.76, y(78.5), 36.43, 6, "A[RoutingNumber]A", **micr)
-    p.memo(f"MicrAccountNumber{n}", 104.86, y(78.5), 61.83, 6, "[BankAccountNumber]C", **micr)
+    micr_field(p, f"MicrCheckNumber{n}", 45, 10, y(78.5), f"C[CheckNumber{s}]C", micr)
+    micr_field(p, f"MicrRoutingNumber{n}", 33, 11, y(78.5), "A[RoutingNumber]A", micr)
+    # The on-us box holds positions 14 to 31 (an account number of up to 17 digits), so that
+    # it stays clear of the transit field's box.
+    micr_field(p, f"MicrAccountNumber{n}", 14, 18, y(78.5), "[BankAccountNumber]C", micr)
+
+
+def micr_position_right_mm(position):
+    """The right edge of an X9.13 MICR position, in mm from the check's left edge."""
+    return CHECK_W - 25.4 * (5 / 16 + (position - 1) / 8)
+
+
+def micr_field(p, name, last_position, positions, top, text, micr):
+    """A right-aligned MICR text whose last character fills `last_position`.
+
+    The engine sets a text 2 pixels (GapX) inside its box, so the box's right edge lies that
+    far right of the position's edge. The box holds `positions` characters (8 to the inch) and
+    1.5 mm more on the left, so that the longest field is never clipped.
+    """
+    right = micr_position_right_mm(last_position) + GAP_X / PX
+    width = positions * 25.4 / 8 + 1.5
+    p.memo(name, right - width, top, width, 6, text, **micr)
 
 
 def stub(p, top, k):

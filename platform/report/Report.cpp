@@ -6,6 +6,7 @@
 #include "report/PreparedPages.h"
 #include "report/PrintQueue.h"
 #include "report/ReportRenderer.h"
+#include "report/ReportRenderer_text.h"
 #include "report/ReportTemplate.h"
 
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSet>
+#include <array>
 
 namespace report {
 namespace {
@@ -58,6 +60,21 @@ QString declared_value_text(const QString& value) {
     return v;
 }
 
+// Room kept at the end of a line when a text is measured: the printer lays glyphs out at its
+// own resolution, and a text measured to the last hair could wrap or lose a glyph there.
+constexpr double kLineEndRoom = 0.5; // template pixels
+
+TextFit fit_of(const ReportObject& o, const QString& text) {
+    QSizeF room(o.geometry.width() - 2 * o.gap_x, o.geometry.height() - 2 * o.gap_y);
+    if ((o.rotation / 90) % 2 != 0)
+        room.transpose();
+    const QSizeF measured_in(room.width() - kLineEndRoom, room.height());
+    const detail::TextExtent extent =
+        detail::measure_text(o.qfont, measured_in, o.text_flags, text);
+    const bool whole = extent.width <= measured_in.width() && extent.height <= room.height() + 0.01;
+    return TextFit{whole, extent.lines, extent.last_line_width, measured_in.width()};
+}
+
 } // namespace
 
 struct Report::Private {
@@ -72,6 +89,35 @@ struct Report::Private {
     PrintOptions print_options;
     QStringList unsupported;
     QSet<QString> unsupported_seen;
+    QString current_object;
+    QStringList whole_text_variables;
+    QList<CutText> cut_texts;
+    // The last texts measured: the application measures a text while making it (the asterisk
+    // fill) and preparing measures the same text again; the second time costs a compare.
+    struct Measured {
+        std::shared_ptr<const ReportTemplate> source; // keeps the object's address unique
+        const ReportObject* object = nullptr;
+        QString text;
+        TextFit fit;
+    };
+    std::array<Measured, 2> measured;
+    int next_measured = 0;
+
+    TextFit fit(const std::shared_ptr<const ReportTemplate>& in, const ReportObject& o,
+                const QString& text) {
+        for (const Measured& m : measured)
+            if (m.object == &o && m.source == in && m.text == text)
+                return m.fit;
+        return remember(in, o, text, fit_of(o, text));
+    }
+
+    TextFit remember(const std::shared_ptr<const ReportTemplate>& in, const ReportObject& o,
+                     const QString& text, const TextFit& fit) {
+        Measured& slot = measured[size_t(next_measured)];
+        next_measured = (next_measured + 1) % int(measured.size());
+        slot = Measured{in, &o, text, fit};
+        return fit;
+    }
 
     QString value_of(const QString& name) {
         if (callback)
@@ -95,7 +141,18 @@ struct Report::Private {
         qWarning("report: %s", qPrintable(what));
     }
 
+    // The variables of `o` that must print whole.
+    QStringList whole_variables_of(const ReportObject& o) const {
+        QStringList named;
+        for (const TextPart& part : o.parts)
+            if (part.kind == TextPart::Variable &&
+                whole_text_variables.contains(part.text, Qt::CaseInsensitive))
+                named << part.text;
+        return named;
+    }
+
     QString resolve(const ReportObject& o) {
+        current_object = o.name;
         QString out;
         for (const TextPart& part : o.parts) {
             switch (part.kind) {
@@ -110,6 +167,7 @@ struct Report::Private {
                 break;
             }
         }
+        current_object.clear();
         return out;
     }
 };
@@ -127,6 +185,9 @@ void Report::clear() {
     d->pages.clear(false);
     d->unsupported.clear();
     d->unsupported_seen.clear();
+    d->whole_text_variables.clear();
+    d->cut_texts.clear();
+    d->measured = {};
 }
 
 bool Report::load_from_file(const QString& path) {
@@ -270,6 +331,8 @@ bool Report::prepare(bool clear_last) {
         d->error = QStringLiteral("The template has no visible page");
         return false;
     }
+    d->cut_texts.clear();
+    int page_index = 0;
     for (size_t p = 0; p < source->pages.size(); ++p) {
         if (!source->pages[p].visible)
             continue;
@@ -279,8 +342,14 @@ bool Report::prepare(bool clear_last) {
         const Page& tp = source->pages[p];
         auto resolve = [&](int index) {
             const ReportObject& o = source->objects[size_t(index)];
-            if (o.visible && o.has_variables)
-                page.texts.append(d->resolve(o));
+            if (!o.visible || !o.has_variables)
+                return;
+            page.texts.append(d->resolve(o));
+            if (d->whole_text_variables.isEmpty() || o.kind != ObjectKind::Memo)
+                return;
+            const QStringList named = d->whole_variables_of(o);
+            if (!named.isEmpty() && !d->fit(source, o, page.texts.back()).whole)
+                d->cut_texts.append({page_index, o.name, named});
         };
         for (const Band& b : tp.bands)
             for (int i : b.objects)
@@ -292,6 +361,7 @@ bool Report::prepare(bool clear_last) {
             d->error = why;
             return false;
         }
+        ++page_index;
     }
     return true;
 }
@@ -312,6 +382,50 @@ std::optional<ObjectInfo> Report::find_object(const QString& name) const {
         return std::nullopt;
     return ObjectInfo{o->name, o->kind, o->geometry,
                       o->kind == ObjectKind::Memo ? o->font.size_pt : 0.0};
+}
+
+std::optional<TextFit> Report::fit_text(const QString& object_name, const QString& text) const {
+    if (!d->source)
+        return std::nullopt;
+    const ReportObject* o = d->source->find(object_name);
+    if (!o || o->kind != ObjectKind::Memo)
+        return std::nullopt;
+    return d->fit(d->source, *o, text);
+}
+
+std::optional<int> Report::fill_count(const QString& object_name, const QString& text,
+                                      QChar fill) const {
+    if (!d->source)
+        return std::nullopt;
+    const ReportObject* o = d->source->find(object_name);
+    if (!o || o->kind != ObjectKind::Memo)
+        return std::nullopt;
+    constexpr int kMaxFill = 4096;
+    const TextFit base = d->fit(d->source, *o, text);
+    const qreal advance = detail::printed_advance(o->qfont, fill);
+    if (!base.whole || !(advance > 0))
+        return 0;
+    // The count the last line's free width holds: less than one more character's room is left.
+    // Lines break before a word that does not fit, so a last word made longer within the line's
+    // width leaves every line where it was: the filled text lies as measured, and preparing
+    // finds it so without laying it out again (a long run fills thousands of checks).
+    const int n =
+        int(std::clamp((base.line_width - base.last_line_width) / advance, 0.0, double(kMaxFill)));
+    d->remember(d->source, *o, text + QString(n, fill),
+                TextFit{true, base.lines, base.last_line_width + n * advance, base.line_width});
+    return n;
+}
+
+QString Report::current_object() const {
+    return d->current_object;
+}
+
+void Report::set_whole_text_variables(const QStringList& names) {
+    d->whole_text_variables = names;
+}
+
+QList<CutText> Report::cut_texts() const {
+    return d->cut_texts;
 }
 
 PrintOptions& Report::print_options() {

@@ -38,6 +38,22 @@ struct ObjectInfo {
     double font_size_pt = 0; // text objects only
 };
 
+// How a text printed in a text object lies in the object's box (the object less its gaps).
+struct TextFit {
+    bool whole = false; // every line and every character inside the box
+    int lines = 0;      // lines the text takes, wrapped as the object wraps it
+    // Template pixels: the width the last line covers, and the width a line may cover.
+    double last_line_width = 0;
+    double line_width = 0;
+};
+
+// A text object whose text was cut on a prepared page: its name and the variables it names.
+struct CutText {
+    int page = 0; // index among the pages of that prepare
+    QString object;
+    QStringList variables;
+};
+
 // One entry of the variable list; a name with a leading blank is a category and the entries
 // after it belong to it.
 struct Variable {
@@ -111,6 +127,25 @@ public:
 
     // An object of the loaded template (usable from inside the value callback).
     std::optional<ObjectInfo> find_object(const QString& name) const;
+
+    // Measures `text` in the text object `object_name` of the loaded template, laid out in its
+    // font and box as the printer lays it out (a little room is kept at the end of each line so
+    // that the printer's own rounding never wraps or cuts it). None for an unknown name or an
+    // object that is no text object.
+    std::optional<TextFit> fit_text(const QString& object_name, const QString& text) const;
+    // How many `fill` characters can follow `text` in the text object `object_name` with the
+    // text still whole in the box and on as many lines: what fills its last line to the end.
+    // None for an unknown name or an object that is no text object; 0 when `text` alone does
+    // not fit. At most 4096.
+    std::optional<int> fill_count(const QString& object_name, const QString& text,
+                                  QChar fill) const;
+    // Inside the value callback: the name of the text object whose text is being made.
+    QString current_object() const;
+    // Texts that must print whole: while preparing, every text object naming one of these
+    // variables (without regard to case) is measured with its text; cut_texts() lists those whose
+    // text does not fit, for the last prepare only.
+    void set_whole_text_variables(const QStringList& names);
+    QList<CutText> cut_texts() const;
 
     PrintOptions& print_options();
     // Prints the prepared pages. With the dialog, the printer chosen there becomes the

@@ -4,6 +4,7 @@
 #include "report/ReportRenderer_text.h"
 #include "report/ReportTemplate.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -72,7 +73,10 @@ void draw_rotated_text(const ReportObject& o, const QString& text, const QRectF&
     const bool sideways = (o.rotation / 90) % 2 != 0;
     const QSizeF size = sideways ? QSizeF(r.height(), r.width()) : r.size();
     const QRectF box(QPointF(-size.width() / 2, -size.height() / 2), size);
-    p.drawText(box.adjusted(gx, gy, -gx, -gy), o.text_flags, text);
+    const QRectF inside = box.adjusted(gx, gy, -gx, -gy);
+    p.drawText(inside,
+               detail::flags_keeping_start(QFontMetricsF(p.font()), inside, o.text_flags, text),
+               text);
     p.restore();
 }
 

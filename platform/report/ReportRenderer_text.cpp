@@ -1,11 +1,13 @@
 #include "report/ReportRenderer_text.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
 #include <QtMath>
 #include <algorithm>
+#include <optional>
 
 namespace report::detail {
 namespace {
@@ -89,6 +91,9 @@ namespace {
 
 // Where drawText puts a block of lines in its box: at the top, bottom or middle, at the left,
 // right or centre. (Each line is then aligned on its own; see line_offset().)
+// A block taller or wider than its box starts at the box's top and left edge, whatever its
+// alignment: what the box cuts off is the end of a text, never its first lines or its start
+// (a bottom-aligned memo of three lines in a box of two keeps its first line).
 QPointF block_offset(const QSizeF& box, int flags, qreal width, qreal height) {
     qreal x = 0, y = 0;
     if (flags & Qt::AlignBottom)
@@ -99,14 +104,14 @@ QPointF block_offset(const QSizeF& box, int flags, qreal width, qreal height) {
         x = box.width() - width;
     else if (flags & Qt::AlignHCenter)
         x = (box.width() - width) / 2;
-    return {x, y};
+    return {qMax<qreal>(0, x), qMax<qreal>(0, y)};
 }
 
 qreal line_offset(const QSizeF& box, int flags, qreal advance) {
     if (flags & Qt::AlignRight)
-        return box.width() - advance;
+        return qMax<qreal>(0, box.width() - advance);
     if (flags & Qt::AlignHCenter)
-        return (box.width() - advance) / 2;
+        return qMax<qreal>(0, (box.width() - advance) / 2);
     return 0;
 }
 
@@ -284,7 +289,7 @@ void TextPainter::draw_now(QPainter& p, const LaidOutText& t, int font, const QC
     p.setPen(color);
     if (t.use_qt) {
         p.setFont(m_fonts[size_t(font)].original);
-        p.drawText(box, flags, text);
+        p.drawText(box, flags_keeping_start(QFontMetricsF(p.font()), box, flags, text), text);
         return;
     }
     const bool clip = !box.contains(t.bounds.translated(box.topLeft()));
@@ -301,6 +306,75 @@ void TextPainter::draw_now(QPainter& p, const LaidOutText& t, int font, const QC
     }
     if (clip)
         p.restore();
+}
+
+int flags_keeping_start(const QFontMetricsF& metrics, const QRectF& box, int flags,
+                        const QString& text) {
+    const QRectF needed = metrics.boundingRect(box, flags, text);
+    if (needed.height() > box.height())
+        flags = (flags & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
+    if (needed.width() > box.width())
+        flags = (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+    return flags;
+}
+
+namespace {
+
+// Printers and PDF files are drawn at 1200 dots an inch, where glyph advances are the font's
+// own; measured there, a text takes the room it takes on paper.
+constexpr int kPrintDpi = 1200;
+constexpr qreal kPrintScale = kPrintDpi / 96.0;
+
+struct PrintFont {
+    QFont original, device_font;
+    qreal leading = 0;
+};
+
+// The font as printed. The last one is kept: a run measures the same object's font check after
+// check.
+const PrintFont& print_font(const QFont& font) {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        image.setDotsPerMeterX(qRound(kPrintDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(kPrintDpi / 0.0254));
+        return image;
+    }();
+    // Never destroyed: a font must not outlive the application object that made it.
+    static auto* last = new std::optional<PrintFont>();
+    if (!*last || (*last)->original != font) {
+        const QFont device_font(font, &device);
+        *last = PrintFont{font, device_font, QFontMetricsF(device_font).leading()};
+    }
+    return **last;
+}
+
+} // namespace
+
+TextExtent measure_text(const QFont& font, const QSizeF& box, int flags, const QString& text) {
+    const PrintFont& f = print_font(font);
+    QTextLayout layout(shown_text(text), f.device_font);
+    const qreal line_width =
+        (flags & Qt::TextWordWrap) ? qMax<qreal>(0, box.width() * kPrintScale) : 0x01000000;
+    TextExtent extent;
+    qreal height = -f.leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(line_width);
+        height = qCeil(height + f.leading);
+        height += line.ascent() + line.descent();
+        extent.width = qMax(extent.width, line.naturalTextWidth());
+        extent.last_line_width = line.naturalTextWidth();
+        ++extent.lines;
+    }
+    layout.endLayout();
+    extent.width /= kPrintScale;
+    extent.last_line_width /= kPrintScale;
+    extent.height = qMax<qreal>(0, height) / kPrintScale;
+    return extent;
+}
+
+qreal printed_advance(const QFont& font, QChar c) {
+    return QFontMetricsF(print_font(font).device_font).horizontalAdvance(c) / kPrintScale;
 }
 
 void TextPainter::before_drawing(QPainter& p, const QRectF& area) {

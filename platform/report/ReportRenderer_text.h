@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class QFontMetricsF;
 class QPainter;
 class QPaintDevice;
 
@@ -62,6 +63,25 @@ private:
     qreal m_baseline = 0;
     qreal m_line_height = 0;
 };
+
+// Flags for QPainter::drawText(box, flags, text) that keep a text's first lines and its start
+// in the box when the text does not fit: top- and left-aligned then.
+int flags_keeping_start(const QFontMetricsF& metrics, const QRectF& box, int flags,
+                        const QString& text);
+
+// The room a text takes laid out as the renderer lays it out in a box of `box` (template
+// pixels) with `flags`, in `font` as printed: every line (not only those the box shows), the
+// widest line's natural width, the height of the block and the last line's natural width, in
+// template pixels.
+struct TextExtent {
+    int lines = 0;
+    qreal width = 0;
+    qreal height = 0;
+    qreal last_line_width = 0;
+};
+TextExtent measure_text(const QFont& font, const QSizeF& box, int flags, const QString& text);
+// The advance of one character in `font` as printed, in template pixels.
+qreal printed_advance(const QFont& font, QChar c);
 
 struct TextKey {
     int font = 0;

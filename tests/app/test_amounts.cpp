@@ -326,8 +326,8 @@ private slots:
         QCOMPARE(amount_too_large(amount), too_large);
         if (too_large) {
             QCOMPARE(amount_in_words(amount, false), QString("Amount Too Large"));
-            QCOMPARE(amount_in_words(amount, true, WrittenAmountBox{300, 12}),
-                     QString("Amount Too Large"));
+            const WrittenAmountBox roomy{[](const QString&) { return 100; }};
+            QCOMPARE(amount_in_words(amount, true, roomy), QString("Amount Too Large"));
             QVERIFY(normalize_amount(amount) != "0.00");
         } else {
             QVERIFY(amount_in_words(amount, false).size() > 0 || amount.isEmpty());
@@ -337,41 +337,61 @@ private slots:
     void fill_data() {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<bool>("asterisk");
-        QTest::addColumn<bool>("has_box");
-        QTest::addColumn<double>("width");
-        QTest::addColumn<double>("font_size");
+        QTest::addColumn<int>("room"); // asterisks the box holds after the words; -1: no box
         QTest::addColumn<QString>("line");
-        QTest::newRow("300 wide, size 12")
-            << "7.00" << true << true << 300.0 << 12.0 << " SEVEN and 00/100********";
-        QTest::newRow("width cut before dividing")
-            << "7.00" << true << true << 250.9 << 11.0 << " SEVEN and 00/100*****";
-        QTest::newRow("line already fills the box")
-            << "1234.50" << true << true << 300.0 << 12.0
-            << blanks("·ONE·THOUSAND·TWO·HUNDRED··THIRTY·FOUR·and·50/100");
-        QTest::newRow("fill off") << "7.00" << false << true << 300.0 << 12.0
-                                  << " SEVEN and 00/100";
-        QTest::newRow("no WrittenAmount object")
-            << "7.00" << true << false << 0.0 << 0.0 << " SEVEN and 00/100";
-        QTest::newRow("font size 0")
-            << "7.00" << true << true << 300.0 << 0.0 << " SEVEN and 00/100";
-        QTest::newRow("negative width")
-            << "7.00" << true << true << -300.0 << 12.0 << " SEVEN and 00/100";
-        QTest::newRow("empty amount") << "" << true << true << 300.0 << 12.0 << "";
-        QTest::newRow("less than a dollar")
-            << "0.40" << true << true << 100.0 << 10.0 << "40/100****";
+        QTest::newRow("filled with what the box holds")
+            << "7.00" << true << 8 << " SEVEN and 00/100********";
+        QTest::newRow("a line that fills the box gets none")
+            << "7.00" << true << 0 << " SEVEN and 00/100";
+        QTest::newRow("fill off") << "7.00" << false << 8 << " SEVEN and 00/100";
+        QTest::newRow("no box to measure") << "7.00" << true << -1 << " SEVEN and 00/100";
+        QTest::newRow("empty amount") << "" << true << 8 << "";
+        QTest::newRow("less than a dollar") << "0.40" << true << 4 << "40/100****";
+        QTest::newRow("a count past any line is bounded")
+            << "0.40" << true << 100000 << "40/100" + QString(4096, '*');
+        QTest::newRow("a negative count adds none") << "0.40" << true << -5 << "40/100";
     }
 
+    // The box is asked with the words alone, and its count is what is added.
     void fill() {
         QFETCH(QString, amount);
         QFETCH(bool, asterisk);
-        QFETCH(bool, has_box);
-        QFETCH(double, width);
-        QFETCH(double, font_size);
+        QFETCH(int, room);
         QFETCH(QString, line);
         std::optional<WrittenAmountBox> box;
-        if (has_box)
-            box = WrittenAmountBox{width, font_size};
+        QStringList asked;
+        if (room != -1)
+            box = WrittenAmountBox{[&](const QString& text) {
+                asked << text;
+                return room;
+            }};
         QCOMPARE(amount_in_words(amount, asterisk, box), line);
+        if (asterisk && !amount.isEmpty() && room != -1)
+            QCOMPARE(asked, QStringList{amount_in_words(amount, false)});
+    }
+
+    // The refusal names the check whose words were cut by its place and its own number, and
+    // the object and template; nothing cut, no message.
+    void words_cut_message_names_the_check_data() {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("check");
+        QTest::newRow("first") << "WrittenAmount"
+                               << "check 1 on the page (check number 501)";
+        QTest::newRow("third") << "WrittenAmount3"
+                               << "check 3 on the page (check number 503)";
+        QTest::newRow("any case") << "writtenamount4"
+                                  << "check 4 on the page (check number 504)";
+    }
+    void words_cut_message_names_the_check() {
+        QFETCH(QString, variable);
+        QFETCH(QString, check);
+        const std::array<qint32, 4> numbers{501, 502, 503, 504};
+        const QString message = words_cut_message({{"Words", {variable}}}, "Mine.fr3", numbers,
+                                                  "The check was not printed.");
+        QVERIFY2(message.contains(check), qPrintable(message));
+        QVERIFY(message.contains("\"Words\"") && message.contains("\"Mine.fr3\""));
+        QVERIFY(message.contains("The check was not printed."));
+        QVERIFY(words_cut_message({}, "Mine.fr3", numbers, "x").isEmpty());
     }
 
     // The words read back to the same number for every dollar amount below 1100 and thousands

@@ -106,8 +106,11 @@ private slots:
         QCOMPARE(value("PayAmount"), QString("***1,234.50"));
         // Without a "WrittenAmount" object to measure, the words get no fill.
         QVERIFY(!value("WrittenAmount").contains('*'));
-        sources.written_amount_box = [] { return std::optional(WrittenAmountBox{500, 10}); };
-        QVERIFY(value("WrittenAmount").endsWith('*'));
+        sources.written_amount_box = [] {
+            return std::optional(
+                WrittenAmountBox{[](const QString& text) { return int(60 - text.size()); }});
+        };
+        QCOMPARE(value("WrittenAmount").size(), 60);
     }
 
     void fixed_names_come_before_custom_ones() {

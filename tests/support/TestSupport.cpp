@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -82,6 +83,29 @@ QString pdf_text(const QString& pdfPath) {
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QList<PdfWord> pdf_words(const QString& pdfPath) {
+    QProcess p;
+    p.start("pdftotext", {"-bbox", pdfPath, "-"});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    static const QRegularExpression word(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    QList<PdfWord> words;
+    int page = -1;
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(u"<page")) {
+            ++page;
+            continue;
+        }
+        const QPointF top_left(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottom_right(m.captured(3).toDouble(), m.captured(4).toDouble());
+        words.append({page, m.captured(5), QRectF(top_left, bottom_right)});
+    }
+    return words;
 }
 
 QString cups_pdf_out() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,15 @@ bool copy_tree(const QString& from, const QString& to);
 QString write_file(const QString& folder, const QString& name, const QByteArray& bytes);
 // Text of a PDF as pdftotext -layout reads it; empty when it cannot be read.
 QString pdf_text(const QString& pdfPath);
+// A word of a PDF as pdftotext -bbox reads it: its page (from 0) and its box in points from the
+// page's top-left corner.
+struct PdfWord {
+    int page = 0;
+    QString text;
+    QRectF box;
+};
+// Every word of a PDF, page by page in reading order; empty when it cannot be read.
+QList<PdfWord> pdf_words(const QString& pdfPath);
 // The folder where the CheckPDF queue writes its files.
 QString cups_pdf_out();
 

@@ -217,6 +217,136 @@ private slots:
         QCOMPARE(r.print_options().printer, QString("Default"));
     }
 
+    // A text is measured in its object as printed: in the object's font, within its box less
+    // the gaps, wrapped as the object wraps.
+    void texts_are_measured_in_their_object_data() {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("short line") << "OneLine"
+                                    << "NINETY and 00/100" << true << 1;
+        QTest::newRow("too wide for one line")
+            << "OneLine"
+            << "SEVEN HUNDRED SEVENTY SEVEN THOUSAND and 77/100" << false << 1;
+        QTest::newRow("wraps onto the second line")
+            << "TwoLines"
+            << "SEVEN HUNDRED SEVENTY SEVEN THOUSAND and 77/100" << true << 2;
+        QTest::newRow("needs a third line")
+            << "TwoLines"
+            << "SEVEN HUNDRED SEVENTY SEVEN MILLION SEVEN HUNDRED SEVENTY SEVEN THOUSAND "
+               "SEVEN HUNDRED and 77/100"
+            << false << 3;
+        QTest::newRow("a word longer than the line")
+            << "TwoLines" << QString(40, 'W') << false << 1;
+        QTest::newRow("line breaks count") << "TwoLines"
+                                           << "A\nB\nC" << false << 3;
+    }
+    void texts_are_measured_in_their_object() {
+        QFETCH(QString, object);
+        QFETCH(QString, text);
+        QFETCH(bool, whole);
+        QFETCH(int, lines);
+        Report r;
+        QVERIFY(r.load_from_file(fixture("fit.fr3")));
+        const std::optional<TextFit> fit = r.fit_text(object, text);
+        QVERIFY(fit);
+        QCOMPARE(fit->whole, whole);
+        QCOMPARE(fit->lines, lines);
+    }
+
+    // The fill reaches the end of the text's last line: one more fill character would not fit
+    // on it (it would wrap onto another line or leave the box), and the count leaves less than
+    // one character's room. Text that does not fit gets none.
+    void fill_reaches_the_end_of_the_last_line_data() {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one line") << "OneLine"
+                                  << "NINETY and 00/100";
+        QTest::newRow("the second line") << "TwoLines"
+                                         << "SEVEN HUNDRED SEVENTY SEVEN THOUSAND and 77/100";
+        QTest::newRow("empty") << "OneLine"
+                               << "";
+    }
+    void fill_reaches_the_end_of_the_last_line() {
+        QFETCH(QString, object);
+        QFETCH(QString, text);
+        Report r;
+        QVERIFY(r.load_from_file(fixture("fit.fr3")));
+        const std::optional<int> n = r.fill_count(object, text, u'*');
+        QVERIFY(n && *n > 0);
+        // Measured afresh by another report, which has measured nothing before.
+        Report check;
+        QVERIFY(check.load_from_file(fixture("fit.fr3")));
+        const auto lines = check.fit_text(object, text)->lines;
+        const std::optional<TextFit> filled = check.fit_text(object, text + QString(*n, u'*'));
+        QVERIFY(filled->whole);
+        QCOMPARE(filled->lines, lines);
+        const std::optional<TextFit> more = check.fit_text(object, text + QString(*n + 1, u'*'));
+        QVERIFY(!more->whole || more->lines != lines);
+        QVERIFY(filled->line_width - filled->last_line_width < 6); // an asterisk: about 5 px
+        QCOMPARE(r.fill_count(object,
+                              "SEVEN HUNDRED SEVENTY SEVEN MILLION SEVEN HUNDRED SEVENTY "
+                              "SEVEN THOUSAND SEVEN HUNDRED and 77/100",
+                              u'*'),
+                 std::optional<int>(0));
+        QVERIFY(!r.fill_count("Nothing", text, u'*'));
+    }
+
+    // Objects naming a variable that must print whole are measured with their whole text while
+    // preparing ("Pay " included); the value callback learns which object it fills.
+    void cut_texts_are_listed() {
+        Report r;
+        QVERIFY(r.load_from_file(fixture("fit.fr3")));
+        QVERIFY(!r.fit_text("Nothing", "A"));
+        r.set_whole_text_variables({"words", "Words2"});
+        QString long_words = "SEVEN HUNDRED SEVENTY SEVEN THOUSAND and 77/100";
+        QStringList objects;
+        r.set_value_callback([&](const QString& name) -> std::optional<QString> {
+            objects << r.current_object();
+            return name == u"Other" ? QString(80, 'W') : long_words;
+        });
+        QVERIFY(r.prepare());
+        QCOMPARE(objects, (QStringList{"OneLine", "TwoLines", "Label"}));
+        QCOMPARE(r.current_object(), QString());
+        QCOMPARE(r.cut_texts().size(), 1);
+        QCOMPARE(r.cut_texts()[0].object, QString("OneLine"));
+        QCOMPARE(r.cut_texts()[0].variables, QStringList{"Words"});
+        long_words = "SIX and 00/100";
+        QVERIFY(r.prepare());
+        QVERIFY(r.cut_texts().isEmpty());
+    }
+
+    // A text taller or wider than its box keeps its first line and its start, whatever its
+    // alignment: the first line lies inside the box, the start of a right-aligned line at
+    // the box's left.
+    void texts_that_do_not_fit_keep_their_start() {
+        Report r;
+        QVERIFY(r.load_from_file(fixture("fit.fr3")));
+        r.set_value_callback([](const QString& name) -> std::optional<QString> {
+            if (name == u"Words")
+                return QStringLiteral("Beginning of a line far too long for its box here");
+            if (name == u"Words2")
+                return QStringLiteral("one\ntwo\nthree\nfour");
+            return QString();
+        });
+        QVERIFY(r.prepare());
+        QTemporaryDir dir;
+        PdfExport pdf;
+        pdf.settings().show_dialog = false;
+        pdf.settings().show_progress = false;
+        pdf.settings().file_name = dir.filePath("fit.pdf");
+        QCOMPARE(pdf.export_report(r), ExportResult::Written);
+        const QList<Word> words = pdf_words(dir.filePath("fit.pdf"));
+        const auto begin = find_word(words, "Beginning");
+        const auto pay = find_word(words, "Pay");
+        QVERIFY(begin && pay);
+        // Template pixels to points: 0.75; the text starts 2 pixels inside its object.
+        QVERIFY2(std::abs(begin->box.left() - 42 * 0.75) < 1,
+                 qPrintable(QString::number(begin->box.left())));
+        QVERIFY(pay->box.top() >= 60 * 0.75 && pay->box.bottom() <= 100 * 0.75);
+    }
+
     void starter_templates_carry_the_written_amount() {
         const QStringList names = {"Single Check.fr3", "Three Blank Checks.fr3",
                                    "Batch One Check.fr3", "Batch Three Checks.fr3"};
