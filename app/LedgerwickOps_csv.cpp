@@ -345,6 +345,12 @@ CsvLineError csv_unclosed_quote_error(int line_number) {
                             .arg(line_number));
 }
 
+CsvLineError csv_invalid_amount_error(int line_number, const QString& text, const QLocale& locale) {
+    return CsvLineError(
+        QStringLiteral("Invalid Amount"),
+        QStringLiteral("Line %1: %2").arg(line_number).arg(invalid_amount_text(text, locale)));
+}
+
 CsvLineError csv_amount_error(int line_number, const QString& text) {
     return CsvLineError(QStringLiteral("Amount Too Large"),
                         QStringLiteral("Line %1: \"%2\"").arg(line_number).arg(text));
@@ -453,7 +459,12 @@ void read_csv_row(int n, const CsvLine& line, qint32 check_number, int date_form
     const QStringList& fields = line.fields;
     const QString name = get_csv_field(csv_name_column, fields);
     const QString amountText = get_csv_field(csv_amount_column, fields);
-    const QString amount = normalize_amount(amountText);
+    // An amount that does not read as written stops the run before its page, as a bad date
+    // does: "-5" or "12,50" in English must not print as 5.00 or 1,250.00.
+    const std::optional<QString> plain = read_plain_amount(amountText, locale);
+    if (!plain)
+        throw csv_invalid_amount_error(line.line_number, amountText, locale);
+    const QString& amount = *plain;
     // Words and figures of a check must never differ: an amount the words cannot carry stops
     // the run before its page is printed.
     if (amount_too_large(amount))

@@ -343,26 +343,61 @@ private slots:
     }
 
     // An amount the program cannot read as written must stop the run, as a bad date does: a
-    // credit of -25.00 or an accounting (25.00) now prints a check for 25.00, and a typo such as
-    // 12..50 prints a check for 0.00, and each goes into the register so.
+    // credit of -25.00 or an accounting (25.00) must not print a check for 25.00, nor a typo
+    // such as 12..50 one for 0.00, nor 12,50 one for 1,250.00.
     void amount_not_read_as_written_stops_the_run_data() {
         QTest::addColumn<QString>("amount");
         QTest::newRow("minus sign") << "-25.00";
         QTest::newRow("accounting brackets") << "(25.00)";
         QTest::newRow("two points") << "12..50";
+        QTest::newRow("decimal comma in English") << "12,50";
+        QTest::newRow("exponent") << "1e6";
+        QTest::newRow("letters") << "abc";
     }
     void amount_not_read_as_written_stops_the_run() {
         QFETCH(QString, amount);
         clear_batch_rows();
         const CsvLine line{{"Refund", amount}, 5};
-        bool refused = false;
         try {
             read_csv_row(1, line, 1000, month_first_format, QLocale("en_US"), QDate(2026, 6, 1));
-        } catch (const CsvLineError&) {
-            refused = true;
+            QFAIL(qPrintable("printed as " + state().batch_rows[1].payamount));
+        } catch (const CsvLineError& e) {
+            QCOMPARE(e.title(), QString("Invalid Amount"));
+            QCOMPARE(e.message(), "Line 5: \"" + amount +
+                                      "\" is not an amount. Type it as 1,234.56: digits, \",\" "
+                                      "between thousands and \".\" before the cents.");
         }
-        QEXPECT_FAIL("", "amounts are reduced to digits and points before they are read", Abort);
-        QVERIFY2(refused, qPrintable("printed as " + state().batch_rows[1].payamount));
+        // The row is left as it was: nothing of the line reaches the page.
+        QVERIFY(!row_has_data(1));
+    }
+
+    // A batch amount is read in the file's locale: the German 1.234 is a thousand and more,
+    // not 1.23; an amount without one keeps printing without one.
+    void amount_is_read_in_the_locale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("German thousands") << "de_DE"
+                                          << "1.234"
+                                          << "1234.00";
+        QTest::newRow("German cents") << "de_DE"
+                                      << "1.234,50"
+                                      << "1234.50";
+        QTest::newRow("English grouped") << "en_US"
+                                         << "$1,234.50"
+                                         << "1234.50";
+        QTest::newRow("no amount") << "en_US"
+                                   << ""
+                                   << "";
+    }
+    void amount_is_read_in_the_locale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, amount);
+        QFETCH(QString, read);
+        clear_batch_rows();
+        read_csv_row(1, CsvLine{{"Acme", amount}, 2}, 1000, month_first_format, QLocale(locale),
+                     QDate(2026, 6, 1));
+        QCOMPARE(state().batch_rows[1].payamount, read);
     }
 
     void empty_date_is_today_and_bad_date_names_the_line() {
