@@ -486,6 +486,7 @@ public:
     CsvLine read_csv_line();
 
 private:
+    friend std::optional<int> csv_semicolon_separated_line(const QString& path);
     // The fields of the next row, which spans lines while a quoted cell holds line breaks.
     QStringList read_row();
     struct Private;
@@ -501,6 +502,12 @@ struct CsvRowSpan {
 // linear in the file's size). Throws csv_unclosed_quote_error as the run would, and
 // LedgerwickError when the file cannot be read.
 QList<CsvRowSpan> csv_rows_over_lines(const QString& path);
+// The first row of the file at `path` (a header too) that has a ";" and no comma outside
+// quotes: the file was saved with ";" between its fields, and every check of it would carry
+// the wrong payee and amount. Throws as csv_rows_over_lines does.
+std::optional<int> csv_semicolon_separated_line(const QString& path);
+// Why such a file is refused, and how to save it with commas.
+CsvLineError csv_semicolon_file_error(int line_number, const QString& file_name);
 // The question before a run over a file with such rows: where each starts (the first few) and
 // how many lines it takes, and that printing goes on only when the user says so.
 QString csv_rows_over_lines_text(const QList<CsvRowSpan>& spans);

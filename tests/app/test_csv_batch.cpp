@@ -400,6 +400,32 @@ private slots:
         QCOMPARE(state().batch_rows[1].payamount, read);
     }
 
+    // A file saved with ";" between its fields is told by a line with a ";" and no comma
+    // outside quotes, the header among them; a comma file whose memos hold ";" is not.
+    void semicolon_separated_files_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::newRow("German spreadsheet") << QByteArray("Name;Amount;Date;Memo\nM\xc3\xbc"
+                                                          "ller GmbH;1.234,50;17.12.2026;"
+                                                          "Rechnung 1\nB\xc3\xa4"
+                                                          "ckerei Schmidt;12,5;01.02.2026;Mehl\n")
+                                            << 1;
+        QTest::newRow("no header, a line without cents")
+            << QByteArray("Acme;1.234,50\nBolt;7\n") << 2;
+        QTest::newRow("after a quoted cell over lines")
+            << QByteArray("Acme,5,,\"two\nlines\"\nBolt;7\n") << 3;
+        QTest::newRow("memo lines between ;") << QByteArray("Acme,5,,Rent;March\n") << 0;
+        QTest::newRow("; inside quotes") << QByteArray("\"Smith; Jones\"\nAcme,5\n") << 0;
+        QTest::newRow("comma header") << QByteArray("Name,Amount\nAcme,5\n") << 0;
+    }
+    void semicolon_separated_files() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        const QTemporaryDir dir;
+        const std::optional<int> found = csv_semicolon_separated_line(write_file(dir, bytes));
+        QCOMPARE(found.value_or(0), line);
+    }
+
     void empty_date_is_today_and_bad_date_names_the_line() {
         clear_batch_rows();
         CsvLine line{{"Acme", "5"}, 3};

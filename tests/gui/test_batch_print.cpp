@@ -11,9 +11,11 @@
 #include "ini/IniFile.h"
 #include "report/DialogSeam.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 
 #include <QtTest>
 
@@ -286,6 +288,36 @@ private slots:
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0].value(1), QString("Amount=1234.50"));
         QCOMPARE(rows[1].value(1), QString("Amount=1234.00"));
+    }
+
+    // A spreadsheet's "CSV" with ";" between the fields is refused whole before anything
+    // prints: its header would be a check to "Name;Amount;Date;Memo" and every line a check to
+    // part of a name for an amount made of the rest.
+    void semicolon_separated_file_prints_nothing_data() {
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("to the printer") << false;
+        QTest::newRow("to a PDF file") << true;
+    }
+    void semicolon_separated_file_prints_nothing() {
+        QFETCH(bool, pdf);
+        QLocale::setDefault(QLocale("de_DE"));
+        start("Name;Amount;Date;Memo\nM\u00fcller GmbH;1.234,50;17.12.2026;Rechnung 1\n"
+              "B\u00e4ckerei Schmidt;12,5;01.02.2026;Mehl\n",
+              1, {}, "UseBatchDatabase=1\n");
+        QPushButton* button = pdf ? MainForm->ui->Button1 : MainForm->ui->RunBatchButton;
+        const QList<PrintedPage> pages = print_fixture::print_and_read(
+            [button] { QTest::mouseClick(button, Qt::LeftButton); }, 0);
+        QCOMPARE(pages.size(), 0);
+        QCOMPARE(box_titles(), QStringList{"Fields Separated by Semicolons"});
+        const QString text = BoxSeam::shown()[0].text;
+        QVERIFY2(text.startsWith("Line 1 of batch.csv has its fields between \";\""),
+                 qPrintable(text));
+        QVERIFY2(text.contains("\",\" as the field delimiter"), qPrintable(text));
+        QVERIFY(report::DialogSeam::shown().isEmpty());
+        QVERIFY(QDir(program_fixture::data_folder() + "pdf").entryList(QDir::Files).isEmpty());
+        QVERIFY(program_fixture::register_rows().isEmpty());
+        QCOMPARE(next_number(), QString("1000"));
+        QCOMPARE(next_number_on_disk(), QString("1000"));
     }
 
     // A template the engine cannot lay out: said once, nothing printed, recorded or numbered.
