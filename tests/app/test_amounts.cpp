@@ -206,18 +206,21 @@ private slots:
         QCOMPARE(read_plain_amount(typed, QLocale(locale)).value_or("refused"), read);
     }
 
-    // Whatever the program writes back into the amount box reads again as the same amount in
-    // the user's locale, so a second press prints what the first one did.
+    // Whatever the program writes back into the amount box, and the figures it prints, read
+    // again as the same amount in the user's locale, so a second press prints what the first
+    // one did and a check's figures typed in again make the same check.
     void written_back_amount_reads_again() {
         QRandomGenerator random(20261218);
         for (const char* name : {"en_US", "de_DE", "fr_FR", "C"}) {
             const QLocale locale(name);
+            QLocale::setDefault(locale);
             for (int k = 0; k < 500; ++k) {
                 const quint64 cents = random.bounded(quint64(100000000000000));
                 const QString typed = locale.toString(double(cents) / 100, 'f', 2);
                 const std::optional<QString> read = read_plain_amount(typed, locale);
                 QVERIFY2(read, qPrintable(typed));
                 QCOMPARE(read_plain_amount(*read, locale), read);
+                QCOMPARE(read_plain_amount(format_pay_amount(*read, false), locale), read);
             }
         }
     }
