@@ -14,6 +14,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QLocale;
 class QPlainTextEdit;
 
 // Operations of the check-printing application that take and return values. Each topic has
@@ -48,6 +49,20 @@ void set_decimal_point();
 // point gives the empty text; text that is not one number gives 0.00. Dollars beyond
 // max_dollar_digits are kept digit for digit (cents cut), so amount_too_large sees them.
 QString normalize_amount(const QString& amount);
+
+// An amount as a user writes one in `locale`, read to normalised amount text: blanks at the
+// ends, an optional leading "$", digits with the locale's thousands separator only between
+// groups of three (a blank stands for a locale's blank separator), and at most one decimal
+// separator; or the normalised amount text itself, which the program writes back into the
+// amount box. Blank text gives the empty text. Nothing for any other text ("1e6", "-5",
+// "(25.00)", "12..50", "abc", "12,50" in English): a check is a payment order, so printing
+// refuses what it cannot read as written rather than guess at it.
+std::optional<QString> read_plain_amount(const QString& text, const QLocale& locale);
+
+// Why an amount was refused, naming the text and showing how the locale writes an amount:
+// "\"12,50\" is not an amount. Type it as 1,234.56 (digits, \",\" between thousands, \".\"
+// before the cents)."
+QString invalid_amount_text(const QString& text, const QLocale& locale);
 
 // Cents text to exactly two characters: "" -> "00", "5" -> "50", "567" -> "56" (cut, never
 // rounded).
@@ -446,8 +461,9 @@ std::optional<QDate> read_locale_date(const QString& text, const QLocale& locale
 // The day/month/year order as the user reads it: "month/day/year" and the like.
 QString date_order_hint(const QLocale& locale);
 
-// A value of a batch line that cannot be used: a date that cannot be read, or an amount too
-// large for the written amount. The run stops with a message that names the line and the text.
+// A value of a batch line that cannot be used: a date that cannot be read, an amount that
+// does not read as written, or an amount too large for the written amount. The run stops with a
+// message that names the line and the text.
 class CsvLineError : public LedgerwickError {
 public:
     CsvLineError(const QString& title, const QString& message);
@@ -458,6 +474,8 @@ private:
 };
 CsvLineError csv_date_error(int line_number, const QString& text, const QLocale& locale);
 CsvLineError csv_amount_error(int line_number, const QString& text);
+// An amount that is no plain amount in the locale (read_plain_amount).
+CsvLineError csv_invalid_amount_error(int line_number, const QString& text, const QLocale& locale);
 
 // A quoted cell still open at the end of the file.
 CsvLineError csv_unclosed_quote_error(int line_number);
@@ -487,6 +505,7 @@ public:
     CsvLine read_csv_line();
 
 private:
+    friend std::optional<int> csv_semicolon_separated_line(const QString& path);
     // The fields of the next row, which spans lines while a quoted cell holds line breaks.
     QStringList read_row();
     struct Private;
@@ -502,6 +521,12 @@ struct CsvRowSpan {
 // linear in the file's size). Throws csv_unclosed_quote_error as the run would, and
 // LedgerwickError when the file cannot be read.
 QList<CsvRowSpan> csv_rows_over_lines(const QString& path);
+// The first row of the file at `path` (a header too) that has a ";" and no comma outside
+// quotes: the file was saved with ";" between its fields, and every check of it would carry
+// the wrong payee and amount. Throws as csv_rows_over_lines does.
+std::optional<int> csv_semicolon_separated_line(const QString& path);
+// Why such a file is refused, and how to save it with commas.
+CsvLineError csv_semicolon_file_error(int line_number, const QString& file_name);
 // The question before a run over a file with such rows: where each starts (the first few) and
 // how many lines it takes, and that printing goes on only when the user says so.
 QString csv_rows_over_lines_text(const QList<CsvRowSpan>& spans);
@@ -509,7 +534,8 @@ QString csv_rows_over_lines_text(const QList<CsvRowSpan>& spans);
 // Fills row n of the page from a valid line: payee; amount normalised; the date (empty: today)
 // in the check date format; memo and address with ";" as line breaks; the check number. The
 // custom values of the line go into row 1, and row 1's custom variable names are computed
-// afresh. Throws CsvLineError for a date that cannot be read or an amount too large for words;
+// afresh. Throws CsvLineError for a date that cannot be read, an amount that is no plain
+// amount in `locale` (read_plain_amount) or an amount too large for words;
 // the row is then left as it was.
 void read_csv_row(int n, const CsvLine& line, qint32 check_number, int date_format,
                   const QLocale& locale, const QDate& today);
@@ -587,7 +613,7 @@ struct PrintRequest {
     QString printer_name;   // that entry's text
     bool template_exists = false;
     qint32 starting_number = 0;
-    QString amount; // single checks: the normalised amount; empty for blank checks
+    QString amount; // single checks: the amount box's text; empty for blank checks
 };
 enum class PrintRequestProblem {
     None,
@@ -596,6 +622,7 @@ enum class PrintRequestProblem {
     NoPrinterName,    // "Need Printer Name"
     TemplateMissing,  // "Cannot Find Report File" with the path
     NoStartingNumber, // "Need Starting Check Number"
+    InvalidAmount,    // "Invalid Amount": the text is no plain amount in the user's locale
     AmountTooLarge,   // "Amount Too Large": the words could not say it
 };
 PrintRequestProblem check_print_request(const PrintRequest& request);

@@ -5,6 +5,8 @@
 #include "MCPARSER.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -84,6 +86,50 @@ std::optional<QString> beyond_words(const QString& kept) {
     return dollars + QLatin1Char('.') + fix_cents(point < 0 ? QString() : kept.mid(point + 1));
 }
 
+// Digits with at most one point to normalised amount text.
+QString normalize_digits(const QString& kept) {
+    if (const std::optional<QString> huge = beyond_words(kept))
+        return *huge;
+    const NumberFormat& format = state().number_format;
+    const double value = evaluate_expression(
+        kept, NumberFormatSettings{format.decimal_separator, format.thousand_separator});
+    return fixed_two_decimals(value);
+}
+
+bool all_ascii_digits(const QString& text) {
+    return std::all_of(text.begin(), text.end(), is_ascii_digit);
+}
+
+// Whether the separator is a blank of some width: users type it as a plain blank.
+bool is_blank_separator(const QString& separator) {
+    return separator.size() == 1 &&
+           (separator[0] == QLatin1Char(' ') || separator[0] == QChar(0x00A0) ||
+            separator[0] == QChar(0x202F));
+}
+
+// The dollar digits of an amount's whole part: plain digits, or groups of three after a first
+// group of one to three, joined by the locale's thousands separator. Nothing for anything else.
+std::optional<QString> grouped_dollars(QString whole, const QString& group) {
+    if (all_ascii_digits(whole))
+        return whole;
+    if (group.isEmpty())
+        return std::nullopt;
+    if (is_blank_separator(group)) {
+        for (QChar blank : {QChar(0x0020), QChar(0x00A0), QChar(0x202F)})
+            whole.replace(blank, group[0]);
+    }
+    const QStringList groups = whole.split(group);
+    QString digits;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const QString& part = groups[i];
+        const bool fits = i == 0 ? part.size() >= 1 && part.size() <= 3 : part.size() == 3;
+        if (!fits || !all_ascii_digits(part))
+            return std::nullopt;
+        digits += part;
+    }
+    return digits;
+}
+
 } // namespace
 
 void set_decimal_point() {
@@ -120,13 +166,33 @@ QString normalize_amount(const QString& amount) {
     }
     if (kept.isEmpty())
         return QString();
-    if (const std::optional<QString> huge = beyond_words(kept))
-        return *huge;
+    return normalize_digits(kept);
+}
 
-    const NumberFormat& format = state().number_format;
-    const double value = evaluate_expression(
-        kept, NumberFormatSettings{format.decimal_separator, format.thousand_separator});
-    return fixed_two_decimals(value);
+std::optional<QString> read_plain_amount(const QString& text, const QLocale& locale) {
+    QString amount = text.trimmed();
+    if (amount.isEmpty())
+        return QString();
+    // The box holds this form after every print and every payee it loads, in any locale; no
+    // locale writes an amount with exactly two digits after a thousands separator.
+    static const QRegularExpression normalised(QStringLiteral("^(0|[1-9][0-9]*)\\.[0-9]{2}$"));
+    if (normalised.match(amount).hasMatch())
+        return amount;
+    if (amount.startsWith(QLatin1Char('$')))
+        amount = amount.mid(1).trimmed();
+
+    const QString decimal = locale.decimalPoint();
+    const qsizetype point = decimal.isEmpty() ? -1 : amount.indexOf(decimal);
+    const QString whole = point < 0 ? amount : amount.left(point);
+    const QString fraction = point < 0 ? QString() : amount.mid(point + decimal.size());
+    if (!all_ascii_digits(fraction))
+        return std::nullopt;
+    const std::optional<QString> dollars = grouped_dollars(whole, locale.groupSeparator());
+    if (!dollars || (dollars->isEmpty() && fraction.isEmpty()))
+        return std::nullopt;
+    return normalize_digits((dollars->isEmpty() ? QStringLiteral("0") : *dollars) +
+                            QLatin1Char('.') +
+                            (fraction.isEmpty() ? QStringLiteral("0") : fraction));
 }
 
 QString fix_cents(const QString& cents) {
@@ -159,4 +225,11 @@ QString format_pay_amount(const QString& amount, bool asterisk) {
     if (asterisk)
         figures.prepend(QLatin1String("***"));
     return figures;
+}
+
+QString invalid_amount_text(const QString& text, const QLocale& locale) {
+    return QStringLiteral("\"%1\" is not an amount. Type it as %2: digits, \"%3\" between "
+                          "thousands and \"%4\" before the cents.")
+        .arg(text, locale.toString(1234.56, 'f', 2), locale.groupSeparator(),
+             locale.decimalPoint());
 }

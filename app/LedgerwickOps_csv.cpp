@@ -20,6 +20,7 @@ namespace {
 
 constexpr QChar kQuote = QLatin1Char('"');
 constexpr QChar kComma = QLatin1Char(',');
+constexpr QChar kSemicolon = QLatin1Char(';');
 
 // Splits the lines of one row into fields. A spreadsheet writes a line break inside a cell as
 // it is, within the cell's quotes, so a row goes on on the next line while a quoted cell is
@@ -47,12 +48,16 @@ public:
                 while (pos < line.size() && line[pos] != kComma)
                     ++pos;
                 m_fields << line.mid(start, pos - start);
+                m_semicolon = m_semicolon || m_fields.last().contains(kSemicolon);
             }
             after_field(line, pos);
         }
     }
     // Whether the row ends inside a quoted cell so far.
     bool open() const { return m_open; }
+    // Whether the row so far has a ";" outside quotes and no comma outside them: a line of a
+    // file saved with ";" between its fields.
+    bool between_semicolons() const { return m_semicolon && !m_comma; }
     // The fields so far; an open quoted cell runs to the end of the text read.
     QStringList fields() const {
         QStringList fields = m_fields;
@@ -88,6 +93,7 @@ private:
     // Passes the comma after a field; one at the very end adds an empty last field.
     void after_field(const QString& line, qsizetype& pos) {
         if (pos < line.size() && line[pos] == kComma) {
+            m_comma = true;
             ++pos;
             if (pos == line.size())
                 m_fields << QString();
@@ -97,6 +103,8 @@ private:
     QStringList m_fields;
     QString m_cell;
     bool m_open = false;
+    bool m_semicolon = false;
+    bool m_comma = false;
 };
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
@@ -345,6 +353,12 @@ CsvLineError csv_unclosed_quote_error(int line_number) {
                             .arg(line_number));
 }
 
+CsvLineError csv_invalid_amount_error(int line_number, const QString& text, const QLocale& locale) {
+    return CsvLineError(
+        QStringLiteral("Invalid Amount"),
+        QStringLiteral("Line %1: %2").arg(line_number).arg(invalid_amount_text(text, locale)));
+}
+
 CsvLineError csv_amount_error(int line_number, const QString& text) {
     return CsvLineError(QStringLiteral("Amount Too Large"),
                         QStringLiteral("Line %1: \"%2\"").arg(line_number).arg(text));
@@ -357,6 +371,8 @@ struct CsvBatchFile::Private {
     QFile file;
     int line_number = 0; // of the last line read
     int row_line = 0;    // of the first line of the last row read
+    // Whether the last row read has its fields between ";" (see between_semicolons).
+    bool row_between_semicolons = false;
 };
 
 CsvBatchFile::CsvBatchFile(const QString& path) : d(std::make_unique<Private>()) {
@@ -400,6 +416,7 @@ QStringList CsvBatchFile::read_row() {
             throw csv_unclosed_quote_error(d->row_line);
         row.add_line(read_line());
     }
+    d->row_between_semicolons = row.between_semicolons();
     return row.fields();
 }
 
@@ -424,6 +441,30 @@ QList<CsvRowSpan> csv_rows_over_lines(const QString& path) {
             spans << CsvRowSpan{line.line_number, line.last_line - line.line_number + 1};
     }
     return spans;
+}
+
+std::optional<int> csv_semicolon_separated_line(const QString& path) {
+    CsvBatchFile file(path);
+    while (!file.at_end()) {
+        // Header lines are among them: a file saved with ";" has no header the run knows.
+        file.read_row();
+        if (file.d->row_between_semicolons)
+            return file.d->row_line;
+    }
+    return std::nullopt;
+}
+
+CsvLineError csv_semicolon_file_error(int line_number, const QString& file_name) {
+    return CsvLineError(
+        QStringLiteral("Fields Separated by Semicolons"),
+        QStringLiteral("Line %1 of %2 has its fields between \";\", as spreadsheets save "
+                       "\"CSV\" files under many languages. This program reads the fields of a "
+                       "line between commas, so nothing was printed.\n\nSave the file again "
+                       "with commas: in LibreOffice Calc choose File > Save As, the file type "
+                       "\"Text CSV (.csv)\" and \"Edit filter settings\", then \",\" as the "
+                       "field delimiter and \"\"\" as the string delimiter.")
+            .arg(line_number)
+            .arg(file_name));
 }
 
 QString csv_rows_over_lines_text(const QList<CsvRowSpan>& spans) {
@@ -453,7 +494,12 @@ void read_csv_row(int n, const CsvLine& line, qint32 check_number, int date_form
     const QStringList& fields = line.fields;
     const QString name = get_csv_field(csv_name_column, fields);
     const QString amountText = get_csv_field(csv_amount_column, fields);
-    const QString amount = normalize_amount(amountText);
+    // An amount that does not read as written stops the run before its page, as a bad date
+    // does: "-5" or "12,50" in English must not print as 5.00 or 1,250.00.
+    const std::optional<QString> plain = read_plain_amount(amountText, locale);
+    if (!plain)
+        throw csv_invalid_amount_error(line.line_number, amountText, locale);
+    const QString& amount = *plain;
     // Words and figures of a check must never differ: an amount the words cannot carry stops
     // the run before its page is printed.
     if (amount_too_large(amount))

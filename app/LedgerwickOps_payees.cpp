@@ -8,6 +8,7 @@
 #include "ui_MainUnit.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QSignalBlocker>
 
 // ---------------------------------------------------------------------------------------------
@@ -50,6 +51,20 @@ CustomItemsView* custom_items_view = nullptr;
 
 void show_payee_file_missing() {
     show_message_box("File Not Found", payee_file_path(), 0, QString());
+}
+
+// The amount typed, as the payee file keeps it: read in the user's locale as a check prints
+// it ("1.234" is 1234.00 in German), so a payee's stored amount is the one on its last check.
+// Text that is no amount ("12,50" in English) is kept as typed: made into digits it would come
+// back as an amount the user never wrote (1250.00), while as typed it is refused again at the
+// next print, with its reason.
+QString amount_to_store(const QString& typed) {
+    return read_plain_amount(typed, QLocale()).value_or(typed.trimmed());
+}
+
+// A stored amount as the amount box shows it: in its normal form, or as it was typed.
+QString amount_to_show(const QString& stored) {
+    return read_plain_amount(stored, QLocale()).value_or(stored);
 }
 
 } // namespace
@@ -145,7 +160,7 @@ void payee_name_edit_begins(const QString& amount, const QString& memo_text) {
     s.payee_name_edited = true;
     if (s.payee_values_edited && !is_blank_payee_name(s.current_payee))
         s.values_of_payee_left = LedgerwickState::PayeeValues{
-            s.current_payee, normalize_amount(amount), lines_to_semicolons(memo_lines(memo_text))};
+            s.current_payee, amount_to_store(amount), lines_to_semicolons(memo_lines(memo_text))};
     s.payee_values_edited = false;
 }
 
@@ -166,7 +181,7 @@ bool store_payee(const QString& name, const QString& amount, const QString& memo
         return false;
     IniFile ini(payee_file_path());
     ini.begin_batch();
-    ini.write_string(name, "Amount", normalize_amount(amount));
+    ini.write_string(name, "Amount", amount_to_store(amount));
     ini.write_string(name, "Memo", lines_to_semicolons(memo_lines(memo_text)));
     ini.write_string(kGlobalSection, "LastPayee", name);
     ini.commit();
@@ -198,7 +213,7 @@ void load_payee(const QString& name) {
     set_payee_text(name);
     s.loading = false;
     const QStringList values = IniFile(payee_file_path()).read_strings(name, {"Amount", "Memo"});
-    ui->AmountEdit->setText(normalize_amount(values[0]));
+    ui->AmountEdit->setText(amount_to_show(values[0]));
     set_memo_from_semicolons(ui->PayeeMemoEdit, values[1]);
     // Filling the fields is no edit of the user's.
     payee_fields_match_file();

@@ -8,6 +8,7 @@
 #include "ui_MainUnit.h"
 
 #include <QLineEdit>
+#include <QLocale>
 
 QString get_printer_name() {
     const QComboBox* list = MainForm->ui->PrinterDropdown;
@@ -31,6 +32,10 @@ PrintRequestProblem check_print_request(const PrintRequest& request) {
         return PrintRequestProblem::TemplateMissing;
     if (request.starting_number < 1)
         return PrintRequestProblem::NoStartingNumber;
+    // A check is a payment order: an amount that does not read as the user wrote it ("1e6",
+    // "-5", "12,50" in English) is refused, never printed as some other amount.
+    if (!read_plain_amount(request.amount, QLocale()))
+        return PrintRequestProblem::InvalidAmount;
     // Words and figures of a check must never differ, so an amount the words cannot carry stops
     // the check before it is printed, numbered or recorded.
     if (amount_too_large(request.amount))
@@ -57,6 +62,9 @@ void show_print_request_problem(PrintRequestProblem problem, const QString& temp
         return;
     case PrintRequestProblem::NoStartingNumber:
         show_app_message("Need Starting Check Number", QString(), 0);
+        return;
+    case PrintRequestProblem::InvalidAmount:
+        show_app_message("Invalid Amount", invalid_amount_text(amount, QLocale()), 0);
         return;
     case PrintRequestProblem::AmountTooLarge:
         show_app_message("Amount Too Large", amount, 0);

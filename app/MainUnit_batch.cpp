@@ -183,6 +183,10 @@ void TMainForm::run_batch() {
     // where before anything is printed or numbered, and may stop. A quote the file ends in stops
     // the run here, before a page of it is printed.
     try {
+        // A file saved with ";" between its fields would print every line as some other payee
+        // and amount, and its header as a check: it is refused whole, before anything prints.
+        if (const std::optional<int> line = csv_semicolon_separated_line(path))
+            throw csv_semicolon_file_error(*line, QFileInfo(path).fileName());
         const QList<CsvRowSpan> spans = csv_rows_over_lines(path);
         if (!spans.isEmpty() && show_app_message(QStringLiteral("Cells Over Several Lines"),
                                                  csv_rows_over_lines_text(spans), 1) != mrYes)

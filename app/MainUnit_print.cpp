@@ -10,6 +10,7 @@
 #include "ui_MainUnit.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QPrinterInfo>
 #include <QSignalBlocker>
 
@@ -70,11 +71,13 @@ void TMainForm::PrintButtonClick() {
 bool TMainForm::do_non_batch_print(int check_type) {
     LedgerwickState& s = state();
     const bool single = check_type == single_check_print;
-    {
-        // The amount written back in its normal form is the same amount: no edit of the user's,
-        // so it makes no typed name a payee with values.
+    // The amount written back in its normal form is the same amount: no edit of the user's,
+    // so it makes no typed name a payee with values. An amount that does not read as written
+    // stays as typed, for the user to see and mend.
+    if (const std::optional<QString> amount =
+            read_plain_amount(ui->AmountEdit->text(), QLocale())) {
         const QSignalBlocker blocker(ui->AmountEdit);
-        ui->AmountEdit->setText(normalize_amount(ui->AmountEdit->text()));
+        ui->AmountEdit->setText(*amount);
     }
     const qint32 starting_number = to_int_or_zero(ui->AccountCheckNumEdit->text());
 

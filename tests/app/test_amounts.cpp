@@ -151,6 +151,80 @@ private slots:
         QCOMPARE(normalize_amount(typed), normalised);
     }
 
+    // Printing reads an amount only as the user wrote it in their locale; anything else is
+    // refused ("refused" below) instead of being printed as some other amount.
+    void plain_amount_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("read");
+        auto row = [](const char* locale, const char* typed, const char* read) {
+            QTest::addRow("%s '%s'", locale, typed) << locale << QString::fromUtf8(typed) << read;
+        };
+        row("en_US", "1,234.50", "1234.50");
+        row("en_US", "$12.50", "12.50");
+        row("en_US", "$ 12.50", "12.50");
+        row("en_US", " 7.25 ", "7.25");
+        row("en_US", "1234", "1234.00");
+        row("en_US", "", "");
+        row("en_US", "   ", "");
+        row("en_US", ".5", "0.50");
+        row("en_US", "12.", "12.00");
+        row("en_US", "1234.567", "1234.57");
+        row("en_US", "1,000,000,000,000", "1000000000000.00"); // too large: refused later
+        row("en_US", "1e6", "refused");
+        row("en_US", "-5", "refused");
+        row("en_US", "(25.00)", "refused");
+        row("en_US", "12..50", "refused");
+        row("en_US", "12,50", "refused");
+        row("en_US", "abc", "refused");
+        row("en_US", "12abc34", "refused");
+        row("en_US", "1,2345", "refused");
+        row("en_US", "1234,567", "refused");
+        row("en_US", ",123", "refused");
+        row("en_US", "1,234.5,6", "refused");
+        row("en_US", "12.50$", "refused");
+        row("en_US", "$", "refused");
+        row("en_US", ".", "refused");
+        row("en_US", "1 234.50", "refused");
+        row("de_DE", "1.234", "1234.00");
+        row("de_DE", "1.234,50", "1234.50");
+        row("de_DE", "1.234.567,89", "1234567.89");
+        row("de_DE", "12,5", "12.50");
+        row("de_DE", "1234.50", "1234.50"); // the program's own normalised text
+        row("de_DE", "12.5", "refused");
+        row("de_DE", "1,234.50", "refused");
+        row("de_DE", "1.23.456", "refused");
+        row("de_DE", "1,2,3", "refused");
+        row("fr_FR", "1 234,50", "1234.50");
+        row("fr_FR", "1\u202f234,50", "1234.50");
+        row("fr_FR", "1 23,50", "refused");
+    }
+    void plain_amount() {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, read);
+        QCOMPARE(read_plain_amount(typed, QLocale(locale)).value_or("refused"), read);
+    }
+
+    // Whatever the program writes back into the amount box, and the figures it prints, read
+    // again as the same amount in the user's locale, so a second press prints what the first
+    // one did and a check's figures typed in again make the same check.
+    void written_back_amount_reads_again() {
+        QRandomGenerator random(20261218);
+        for (const char* name : {"en_US", "de_DE", "fr_FR", "C"}) {
+            const QLocale locale(name);
+            QLocale::setDefault(locale);
+            for (int k = 0; k < 500; ++k) {
+                const quint64 cents = random.bounded(quint64(100000000000000));
+                const QString typed = locale.toString(double(cents) / 100, 'f', 2);
+                const std::optional<QString> read = read_plain_amount(typed, locale);
+                QVERIFY2(read, qPrintable(typed));
+                QCOMPARE(read_plain_amount(*read, locale), read);
+                QCOMPARE(read_plain_amount(format_pay_amount(*read, false), locale), read);
+            }
+        }
+    }
+
     // A normalised text passes through unchanged in either locale, so amounts stored by one
     // user read back the same for another.
     void normalised_text_is_stable() {

@@ -343,26 +343,87 @@ private slots:
     }
 
     // An amount the program cannot read as written must stop the run, as a bad date does: a
-    // credit of -25.00 or an accounting (25.00) now prints a check for 25.00, and a typo such as
-    // 12..50 prints a check for 0.00, and each goes into the register so.
+    // credit of -25.00 or an accounting (25.00) must not print a check for 25.00, nor a typo
+    // such as 12..50 one for 0.00, nor 12,50 one for 1,250.00.
     void amount_not_read_as_written_stops_the_run_data() {
         QTest::addColumn<QString>("amount");
         QTest::newRow("minus sign") << "-25.00";
         QTest::newRow("accounting brackets") << "(25.00)";
         QTest::newRow("two points") << "12..50";
+        QTest::newRow("decimal comma in English") << "12,50";
+        QTest::newRow("exponent") << "1e6";
+        QTest::newRow("letters") << "abc";
     }
     void amount_not_read_as_written_stops_the_run() {
         QFETCH(QString, amount);
         clear_batch_rows();
         const CsvLine line{{"Refund", amount}, 5};
-        bool refused = false;
         try {
             read_csv_row(1, line, 1000, month_first_format, QLocale("en_US"), QDate(2026, 6, 1));
-        } catch (const CsvLineError&) {
-            refused = true;
+            QFAIL(qPrintable("printed as " + state().batch_rows[1].payamount));
+        } catch (const CsvLineError& e) {
+            QCOMPARE(e.title(), QString("Invalid Amount"));
+            QCOMPARE(e.message(), "Line 5: \"" + amount +
+                                      "\" is not an amount. Type it as 1,234.56: digits, \",\" "
+                                      "between thousands and \".\" before the cents.");
         }
-        QEXPECT_FAIL("", "amounts are reduced to digits and points before they are read", Abort);
-        QVERIFY2(refused, qPrintable("printed as " + state().batch_rows[1].payamount));
+        // The row is left as it was: nothing of the line reaches the page.
+        QVERIFY(!row_has_data(1));
+    }
+
+    // A batch amount is read in the file's locale: the German 1.234 is a thousand and more,
+    // not 1.23; an amount without one keeps printing without one.
+    void amount_is_read_in_the_locale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("German thousands") << "de_DE"
+                                          << "1.234"
+                                          << "1234.00";
+        QTest::newRow("German cents") << "de_DE"
+                                      << "1.234,50"
+                                      << "1234.50";
+        QTest::newRow("English grouped") << "en_US"
+                                         << "$1,234.50"
+                                         << "1234.50";
+        QTest::newRow("no amount") << "en_US"
+                                   << ""
+                                   << "";
+    }
+    void amount_is_read_in_the_locale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, amount);
+        QFETCH(QString, read);
+        clear_batch_rows();
+        read_csv_row(1, CsvLine{{"Acme", amount}, 2}, 1000, month_first_format, QLocale(locale),
+                     QDate(2026, 6, 1));
+        QCOMPARE(state().batch_rows[1].payamount, read);
+    }
+
+    // A file saved with ";" between its fields is told by a line with a ";" and no comma
+    // outside quotes, the header among them; a comma file whose memos hold ";" is not.
+    void semicolon_separated_files_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::newRow("German spreadsheet") << QByteArray("Name;Amount;Date;Memo\nM\xc3\xbc"
+                                                          "ller GmbH;1.234,50;17.12.2026;"
+                                                          "Rechnung 1\nB\xc3\xa4"
+                                                          "ckerei Schmidt;12,5;01.02.2026;Mehl\n")
+                                            << 1;
+        QTest::newRow("no header, a line without cents")
+            << QByteArray("Acme;1.234,50\nBolt;7\n") << 2;
+        QTest::newRow("after a quoted cell over lines")
+            << QByteArray("Acme,5,,\"two\nlines\"\nBolt;7\n") << 3;
+        QTest::newRow("memo lines between ;") << QByteArray("Acme,5,,Rent;March\n") << 0;
+        QTest::newRow("; inside quotes") << QByteArray("\"Smith; Jones\"\nAcme,5\n") << 0;
+        QTest::newRow("comma header") << QByteArray("Name,Amount\nAcme,5\n") << 0;
+    }
+    void semicolon_separated_files() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        const QTemporaryDir dir;
+        const std::optional<int> found = csv_semicolon_separated_line(write_file(dir, bytes));
+        QCOMPARE(found.value_or(0), line);
     }
 
     void empty_date_is_today_and_bad_date_names_the_line() {

@@ -60,6 +60,11 @@ private slots:
         QTest::newRow("thirteen dollar digits") << r << PrintRequestProblem::AmountTooLarge;
         r.amount = "999999999999.99";
         QTest::newRow("largest amount in words") << r << PrintRequestProblem::None;
+        r.amount = "1e6";
+        QTest::newRow("amount not as written") << r << PrintRequestProblem::InvalidAmount;
+        r.starting_number = 0;
+        QTest::newRow("number 0 before amount not as written")
+            << r << PrintRequestProblem::NoStartingNumber;
     }
     void first_problem_wins() {
         QFETCH(PrintRequest, request);

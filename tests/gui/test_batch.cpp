@@ -122,15 +122,19 @@ private slots:
     void header_rules_data() {
         QTest::addColumn<QString>("csv");
         QTest::addColumn<QStringList>("payees"); // one check a page, in order
-        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("rows");       // or the start of the message the run stops at
         QTest::newRow("lower case header") << "name,amount\nAcme,1\nBolt,2\nCable,3\n"
                                            << QStringList{"Acme", "Bolt", "Cable"} << "4 rows";
-        QTest::newRow("blank after the comma") << "Name, Amount\nAcme,1\nBolt,2\n"
-                                               << QStringList{"Name", "Acme", "Bolt"} << "2 rows";
+        // A header the run does not know is a line like any other, and its amount is no
+        // amount: the run stops there rather than print a check to "Name".
+        QTest::newRow("blank after the comma")
+            << "Name, Amount\nAcme,1\nBolt,2\n"
+            << QStringList{} << "Line 1: \" Amount\" is not an amount.";
         QTest::newRow("header mid-file") << "Acme,1\nName,Amount\nBolt,2\n"
                                          << QStringList{"Acme", "Bolt"} << "3 rows";
-        QTest::newRow("two headers in a row") << "Name,Amount\nName,Amount\nAcme,1\n"
-                                              << QStringList{"Name", "Acme"} << "2 rows";
+        QTest::newRow("two headers in a row")
+            << "Name,Amount\nName,Amount\nAcme,1\n"
+            << QStringList{} << "Line 2: \"Amount\" is not an amount.";
         QTest::newRow("byte-order mark") << "\xEF\xBB\xBFName,Amount\nAcme,1\nBolt,2\n"
                                          << QStringList{"Acme", "Bolt"} << "2 rows";
         QTest::newRow("one field, no comma") << "Acme\nBolt,2\n"
@@ -142,6 +146,14 @@ private slots:
         QFETCH(QString, rows);
         start(csv);
         print_to_pdf();
+        if (payees.isEmpty()) {
+            QVERIFY(pdf_names().isEmpty());
+            QCOMPARE(box_titles(), QStringList{"Invalid Amount"});
+            QVERIFY2(BoxSeam::shown()[0].text.startsWith(rows),
+                     qPrintable(BoxSeam::shown()[0].text));
+            QCOMPARE(next_number(), QString("1000"));
+            return;
+        }
         const QString name = QString("Check1000-%1.pdf").arg(999 + payees.size());
         QCOMPARE(pdf_names(), QStringList{name});
         const QStringList pages = pdf_pages(name);

@@ -11,9 +11,11 @@
 #include "ini/IniFile.h"
 #include "report/DialogSeam.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 
 #include <QtTest>
 
@@ -237,6 +239,85 @@ private slots:
                  QString("Line 2: a quoted cell is not closed before the end of the file."));
         QVERIFY(program_fixture::register_rows().isEmpty());
         QCOMPARE(next_number(), QString("1000"));
+    }
+
+    // An amount that does not read as written stops the run before its page, as a bad date
+    // does: the pages before it stay printed and recorded, and none of its page reaches paper
+    // as some other amount.
+    void amount_not_as_written_stops_before_its_page_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("minus sign") << "-5";
+        QTest::newRow("decimal comma in English") << "\"12,50\"";
+        QTest::newRow("letters") << "abc";
+    }
+    void amount_not_as_written_stops_before_its_page() {
+        QFETCH(QString, amount);
+        start("Acme,1\nBolt,2\nCable," + amount + "\nDelta,4\n", 2, {}, "UseBatchDatabase=1\n");
+        const QList<PrintedPage> pages = run_batch(1);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages[0].text.contains("A1 1000 | Acme | 1.00"), qPrintable(pages[0].text));
+        QVERIFY(pages[0].text.contains("A2 1001 | Bolt | 2.00"));
+        QCOMPARE(box_titles(), (QStringList{"Invalid Amount", "Batch Stopped"}));
+        const QString typed = QString(amount).remove('"');
+        QCOMPARE(BoxSeam::shown()[0].text,
+                 "Line 3: \"" + typed +
+                     "\" is not an amount. Type it as 1,234.56: digits, \",\" between "
+                     "thousands and \".\" before the cents.");
+        QCOMPARE(BoxSeam::shown()[1].text,
+                 QString("2 checks were printed, numbers 1000 to 1001. To print the rest, start "
+                         "from line 3 of batch.csv. The next check number is 1002."));
+        QCOMPARE(recorded_numbers(), (QStringList{"CheckNumber=1000", "CheckNumber=1001"}));
+        QCOMPARE(next_number(), QString("1002"));
+        QCOMPARE(next_number_on_disk(), QString("1002"));
+    }
+
+    // Under German settings a batch amount is read as a German user writes it: 1.234 is a
+    // thousand and more, and a cell quoted for its decimal comma keeps its cents.
+    void amounts_are_read_in_the_users_locale() {
+        QLocale::setDefault(QLocale("de_DE"));
+        start("M\u00fcller GmbH,\"1.234,50\",17.12.2026,Rechnung 1\nBolt,1.234\nCable,12\n", 1, {},
+              "UseBatchDatabase=1\n");
+        const QList<PrintedPage> pages = run_batch(3);
+        QCOMPARE(pages.size(), 3);
+        QVERIFY2(pages[0].text.contains("A1 1000 | M\u00fcller GmbH | 1.234,50 | 12-17-2026"),
+                 qPrintable(pages[0].text));
+        QVERIFY2(pages[1].text.contains("A1 1001 | Bolt | 1.234,00"), qPrintable(pages[1].text));
+        QVERIFY2(pages[2].text.contains("A1 1002 | Cable | 12,00"), qPrintable(pages[2].text));
+        QVERIFY(BoxSeam::shown().isEmpty());
+        const QList<QStringList> rows = program_fixture::register_rows();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].value(1), QString("Amount=1234.50"));
+        QCOMPARE(rows[1].value(1), QString("Amount=1234.00"));
+    }
+
+    // A spreadsheet's "CSV" with ";" between the fields is refused whole before anything
+    // prints: its header would be a check to "Name;Amount;Date;Memo" and every line a check to
+    // part of a name for an amount made of the rest.
+    void semicolon_separated_file_prints_nothing_data() {
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("to the printer") << false;
+        QTest::newRow("to a PDF file") << true;
+    }
+    void semicolon_separated_file_prints_nothing() {
+        QFETCH(bool, pdf);
+        QLocale::setDefault(QLocale("de_DE"));
+        start("Name;Amount;Date;Memo\nM\u00fcller GmbH;1.234,50;17.12.2026;Rechnung 1\n"
+              "B\u00e4ckerei Schmidt;12,5;01.02.2026;Mehl\n",
+              1, {}, "UseBatchDatabase=1\n");
+        QPushButton* button = pdf ? MainForm->ui->Button1 : MainForm->ui->RunBatchButton;
+        const QList<PrintedPage> pages = print_fixture::print_and_read(
+            [button] { QTest::mouseClick(button, Qt::LeftButton); }, 0);
+        QCOMPARE(pages.size(), 0);
+        QCOMPARE(box_titles(), QStringList{"Fields Separated by Semicolons"});
+        const QString text = BoxSeam::shown()[0].text;
+        QVERIFY2(text.startsWith("Line 1 of batch.csv has its fields between \";\""),
+                 qPrintable(text));
+        QVERIFY2(text.contains("\",\" as the field delimiter"), qPrintable(text));
+        QVERIFY(report::DialogSeam::shown().isEmpty());
+        QVERIFY(QDir(program_fixture::data_folder() + "pdf").entryList(QDir::Files).isEmpty());
+        QVERIFY(program_fixture::register_rows().isEmpty());
+        QCOMPARE(next_number(), QString("1000"));
+        QCOMPARE(next_number_on_disk(), QString("1000"));
     }
 
     // A template the engine cannot lay out: said once, nothing printed, recorded or numbered.

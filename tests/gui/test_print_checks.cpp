@@ -15,6 +15,8 @@
 #include "ini/IniFile.h"
 #include "report/DialogSeam.h"
 
+#include <QLineEdit>
+#include <QLocale>
 #include <QPrinterInfo>
 #include <QtTest>
 
@@ -35,13 +37,27 @@ void press_blank() {
     ui()->PrintButton->click();
 }
 
+// Types into a one-line edit as a user does: a click into it, all selected, the keys.
+void type_with_keys(QLineEdit* edit, const QString& text) {
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+}
+
 } // namespace
 
 class TestPrintChecks : public QObject {
     Q_OBJECT
 private slots:
     void init() { arm_seams(); }
-    void cleanup() { stop_and_disarm(); }
+    void cleanup() {
+        stop_and_disarm();
+        QLocale::setDefault(QLocale::c());
+    }
 
     void single_check_printed_recorded_and_numbered_data() {
         QTest::addColumn<QString>("payee");
@@ -74,6 +90,85 @@ private slots:
         QVERIFY(report::DialogSeam::shown().isEmpty());
         // Printing saved the payee under the name shown.
         QVERIFY(read_file("Payees.ini").contains("[" + payee + "]"));
+    }
+
+    // The amount on paper is the amount typed, read in the user's locale, or the check is
+    // refused with the text named: nothing printed, numbered or recorded. The payee file keeps
+    // the amount that was printed, or the text as typed, never another amount.
+    void amount_prints_as_typed_or_not_at_all_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("prints");
+        QTest::addColumn<QString>("figures");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("stored");
+        auto refused = [](const char* locale, const char* typed) {
+            QTest::addRow("%s '%s' refused", locale, typed)
+                << locale << typed << false << QString() << QString() << typed;
+        };
+        auto printed = [](const char* locale, const char* typed, const char* figures,
+                          const char* words, const char* stored) {
+            QTest::addRow("%s '%s'", locale, typed)
+                << locale << typed << true << figures << words << stored;
+        };
+        refused("en_US", "1e6");
+        refused("en_US", "-5");
+        refused("en_US", "(25.00)");
+        refused("en_US", "12..50");
+        refused("en_US", "12,50");
+        refused("en_US", "abc");
+        printed("en_US", "1,234.50", "1,234.50", "ONE THOUSAND TWO HUNDRED THIRTY FOUR and 50/100",
+                "1234.50");
+        printed("en_US", "$12.50", "12.50", "TWELVE and 50/100", "12.50");
+        printed("en_US", " 7.25 ", "7.25", "SEVEN and 25/100", "7.25");
+        printed("en_US", "1234", "1,234.00", "ONE THOUSAND TWO HUNDRED THIRTY FOUR and 00/100",
+                "1234.00");
+        printed("en_US", "", "", "", "");
+        printed("de_DE", "1.234", "1.234,00", "ONE THOUSAND TWO HUNDRED THIRTY FOUR and 00/100",
+                "1234.00");
+        printed("de_DE", "12,5", "12,50", "TWELVE and 50/100", "12.50");
+    }
+    void amount_prints_as_typed_or_not_at_all() {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(bool, prints);
+        QFETCH(QString, figures);
+        QFETCH(QString, words);
+        QFETCH(QString, stored);
+        QLocale::setDefault(QLocale(locale));
+        start_with_data_folder();
+        type_with_keys(ui()->PayeeCombo->lineEdit(), "Quarry Stone Co");
+        type_with_keys(ui()->AmountEdit, typed);
+        const auto press = [] { QTest::mouseClick(ui()->PrintSingleButton, Qt::LeftButton); };
+        const QList<PrintedPage> pages = print_and_read(press, prints ? 1 : 0);
+        // Printing saved the payee's amount.
+        QCOMPARE(IniFile(data_folder() + "Payees.ini").read_string("Quarry Stone Co", "Amount"),
+                 stored);
+        if (!prints) {
+            QCOMPARE(pages.size(), 0);
+            QCOMPARE(BoxSeam::shown().size(), 1);
+            QCOMPARE(BoxSeam::shown()[0].title, QString("Invalid Amount"));
+            QVERIFY2(BoxSeam::shown()[0].text.startsWith("\"" + typed + "\" is not an amount."),
+                     qPrintable(BoxSeam::shown()[0].text));
+            QCOMPARE(ui()->AmountEdit->text(), typed);
+            QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1000"));
+            QVERIFY(register_rows().isEmpty());
+            return;
+        }
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(BoxSeam::shown().isEmpty());
+        QVERIFY2(pages[0].text.contains(figures) && pages[0].text.contains(words),
+                 qPrintable(pages[0].text));
+        QCOMPARE(register_rows().size(), 1);
+        QCOMPARE(register_rows()[0].value(1), "Amount=" + stored);
+        // The amount written back into the box prints the same check again.
+        QCOMPARE(ui()->AmountEdit->text(), stored);
+        const QList<PrintedPage> again = print_and_read(press, 1);
+        QCOMPARE(again.size(), 1);
+        QVERIFY(BoxSeam::shown().isEmpty());
+        QVERIFY2(again[0].text.contains(figures) && again[0].text.contains(words),
+                 qPrintable(again[0].text));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1002"));
     }
 
     // Rows 2 and 3 of a single check are empty: their numbers print as 0, and the next number

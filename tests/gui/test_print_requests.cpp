@@ -73,6 +73,9 @@ private slots:
         QTest::newRow("amount too large for words")
             << Spoil([] { ui()->AmountEdit->setText("1,000,000,000,000"); }) << "Amount Too Large"
             << "message";
+        QTest::newRow("amount not as written")
+            << Spoil([] { ui()->AmountEdit->setText("-5"); }) << "Invalid Amount"
+            << "message";
     }
     void refused_single_check() {
         QFETCH(Spoil, spoil);
@@ -96,11 +99,16 @@ private slots:
         QCOMPARE(MainForm->frxReport1.prepared_page_count(), 0);
         QCOMPARE(ui()->AccountCheckNumEdit->text(), number);
         QVERIFY(register_rows().isEmpty());
-        // The amount is normalised even when the request stops.
-        if (title != "Amount Too Large")
-            QCOMPARE(ui()->AmountEdit->text(), QString("1234.50"));
-        else
+        // The amount is normalised even when the request stops; one that does not read as
+        // written stays as typed, for the user to mend.
+        if (title == "Amount Too Large") {
             QCOMPARE(box.text, QString("1000000000000.00"));
+        } else if (title == "Invalid Amount") {
+            QCOMPARE(ui()->AmountEdit->text(), QString("-5"));
+            QVERIFY2(box.text.startsWith("\"-5\" is not an amount."), qPrintable(box.text));
+        } else {
+            QCOMPARE(ui()->AmountEdit->text(), QString("1234.50"));
+        }
     }
 
     void refused_blank_checks() {
