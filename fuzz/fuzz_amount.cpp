@@ -7,6 +7,7 @@
 #include "text/TextDecoding.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace {
 
@@ -81,7 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::check(cents_in_words(words) >= 0, "the amount in words has the written form");
     fuzz::check(cents_in_words(words) == cents_in_figures(figures),
                 "the amount in words states the figures");
-    fuzz::check(asterisk_fill(words, WrittenAmountBox{400, 10}).startsWith(words),
-                "the asterisk fill only appends");
+    // A box with room for a line of 60 characters, as a measuring object would say.
+    const WrittenAmountBox box{
+        [](const QString& line) { return std::max(0, 60 - int(line.size())); }};
+    const QString filled = asterisk_fill(words, box);
+    fuzz::check(filled.startsWith(words), "the asterisk fill only appends");
+    fuzz::check(filled.mid(words.size()).count(QLatin1Char('*')) == filled.size() - words.size(),
+                "the fill is asterisks");
     return 0;
 }
