@@ -17,6 +17,10 @@ class QLineEdit;
 class QLocale;
 class QPlainTextEdit;
 
+namespace report {
+class ReportTemplate;
+}
+
 // Operations of the check-printing application that take and return values. Each topic has
 // its own section below.
 
@@ -153,6 +157,17 @@ void show_check_number(const QString& number_text, QLabel* multi, QLabel* single
 int get_page_count(QString& pages_text);
 // The same on the page-count edit (its text is only written when it becomes "1").
 int get_page_count(QLineEdit& edit);
+
+// The largest check number: the settings, the register and the templates keep numbers as
+// signed 32-bit integers, so a number past it would come back as another one.
+constexpr qint64 largest_check_number = 2147483647;
+// The check number a text names, read as to_int_or_zero reads it, except that a number past
+// the largest is kept as a number (held at most at 10^15) rather than read as none, so that a
+// press can say it is too large.
+qint64 read_check_number(const QString& text);
+// The message for `count` checks numbered from `first` when the last of them would pass the
+// largest check number; nothing when they fit, or when there is nothing to number.
+std::optional<QString> numbers_past_largest(qint64 first, qint64 count);
 
 // Date kinds of format_date.
 constexpr int register_date_kind = 0; // "yyyy-mm-dd", for the register, filters, file names
@@ -527,6 +542,9 @@ QList<CsvRowSpan> csv_rows_over_lines(const QString& path);
 std::optional<int> csv_semicolon_separated_line(const QString& path);
 // Why such a file is refused, and how to save it with commas.
 CsvLineError csv_semicolon_file_error(int line_number, const QString& file_name);
+// The rows of the file at `path` that fill a check, read as a run reads them: the check numbers
+// a run of the whole file takes. Throws as csv_rows_over_lines does.
+qint64 csv_check_rows(const QString& path);
 // The question before a run over a file with such rows: where each starts (the first few) and
 // how many lines it takes, and that printing goes on only when the user says so.
 QString csv_rows_over_lines_text(const QList<CsvRowSpan>& spans);
@@ -558,19 +576,22 @@ class BatchNumbering {
 public:
     explicit BatchNumbering(qint32 start) : m_start(start), m_counter(start) {}
     qint32 start() const { return m_start; }
-    // The number the next line that fills a row takes.
-    qint32 counter() const { return m_counter; }
-    qint32 take() { return m_counter++; }
+    // The number the next line that fills a row takes. A line past the largest check number
+    // throws LedgerwickError: no number is ever wrapped (a run checks its count before it
+    // starts; this holds when the file grew since).
+    qint32 counter() const;
+    qint32 take();
     // The numbers taken since the previous call (a page's), or nothing when none were.
     std::optional<NumberRange> take_page();
     void handled(const NumberRange& page);
     std::optional<NumberRange> handled_range() const { return m_handled; }
-    qint32 next_number() const;
+    // One past the last handled number: past the largest check number after it was printed.
+    qint64 next_number() const;
 
 private:
     qint32 m_start;
-    qint32 m_counter;
-    qint32 m_page_start = m_start;
+    qint64 m_counter;
+    qint64 m_page_start = m_start;
     std::optional<NumberRange> m_handled;
 };
 
@@ -582,7 +603,7 @@ struct BatchStop {
     int checks = 0;
     std::optional<NumberRange> numbers;
     int resume_line = 1;
-    qint32 next_number = 0;
+    qint64 next_number = 0;
 };
 // The message a stopped run ends with, naming the file the rest is in.
 QString batch_stopped_text(const BatchStop& stop, const QString& file_name);
@@ -591,6 +612,25 @@ QString batch_stopped_label(const BatchStop& stop);
 
 // The PDF file of a run: "Check" + first + "-" + last number (Check1000-1004).
 QString batch_pdf_name(const std::optional<NumberRange>& numbers, qint32 start);
+
+// ---------------------------------------------------------------------------------------------
+// Check slots of a template
+
+// The checks one page of the template holds: 1, or the highest k (2 to 4) whose
+// "CheckNumber<k>" or "PayName<k>" a visible text object names.
+int template_check_slots(const report::ReportTemplate& t);
+// The same for a template file; 0 when it cannot be read.
+int template_file_check_slots(const QString& path);
+// The refusal of a press or run set to print a number of checks a page that the template does
+// not hold: it names both numbers.
+QString checks_on_page_mismatch_text(const QString& template_name, int held, int checks_on_page);
+// A copy of the template in which every slot whose row carries no check number
+// (numbered[k - 1] false for row k) prints no check number and no MICR line: its
+// "CheckNumber<k>" objects, and the objects of its MICR line (a MICR font, the routing or
+// account number) that stand in that slot, are hidden. Null when nothing is to be hidden.
+std::shared_ptr<const report::ReportTemplate>
+without_numbers_of_empty_slots(const report::ReportTemplate& t,
+                               const std::array<bool, 4>& numbered);
 
 // ---------------------------------------------------------------------------------------------
 // Single and blank check printing

@@ -467,6 +467,15 @@ CsvLineError csv_semicolon_file_error(int line_number, const QString& file_name)
             .arg(file_name));
 }
 
+qint64 csv_check_rows(const QString& path) {
+    qint64 rows = 0;
+    CsvBatchFile file(path);
+    while (!file.at_end())
+        if (is_valid_csv_row(file.read_csv_line().fields))
+            ++rows;
+    return rows;
+}
+
 QString csv_rows_over_lines_text(const QList<CsvRowSpan>& spans) {
     // A few are enough to find the stray quote; a spreadsheet's own multi-line cells the user
     // knows of.
@@ -534,10 +543,22 @@ void read_csv_row(int n, const CsvLine& line, qint32 check_number, int date_form
 // ---------------------------------------------------------------------------------------------
 // Numbers of a run
 
+qint32 BatchNumbering::counter() const {
+    if (m_counter > largest_check_number)
+        throw LedgerwickError(*numbers_past_largest(m_counter, 1));
+    return qint32(m_counter);
+}
+
+qint32 BatchNumbering::take() {
+    const qint32 number = counter();
+    ++m_counter;
+    return number;
+}
+
 std::optional<NumberRange> BatchNumbering::take_page() {
     std::optional<NumberRange> page;
     if (m_counter > m_page_start)
-        page = NumberRange{m_page_start, m_counter - 1};
+        page = NumberRange{qint32(m_page_start), qint32(m_counter - 1)};
     m_page_start = m_counter;
     return page;
 }
@@ -549,8 +570,8 @@ void BatchNumbering::handled(const NumberRange& page) {
         m_handled->last = std::max(m_handled->last, page.last);
 }
 
-qint32 BatchNumbering::next_number() const {
-    return m_handled ? m_handled->last + 1 : m_start;
+qint64 BatchNumbering::next_number() const {
+    return m_handled ? qint64(m_handled->last) + 1 : m_start;
 }
 
 QString batch_pdf_name(const std::optional<NumberRange>& numbers, qint32 start) {

@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -100,6 +101,41 @@ QString increment_check_number(const QString& number_text) {
 
 void increment_check_number(QLineEdit& edit) {
     edit.setText(increment_check_number(edit.text()));
+}
+
+qint64 read_check_number(const QString& text) {
+    if (const std::optional<qint32> value = read_int32(text))
+        return *value;
+    // Past the 32-bit range: leading blanks, an optional plus sign and digits to the end still
+    // name a number.
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == QLatin1Char(' '))
+        ++i;
+    if (i < text.size() && text[i] == QLatin1Char('+'))
+        ++i;
+    if (i == text.size())
+        return 0;
+    constexpr qint64 kHeld = 1'000'000'000'000'000;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        if (!is_ascii_digit(text[i]))
+            return 0;
+        value = std::min(value * 10 + (text[i].unicode() - '0'), kHeld);
+    }
+    return value;
+}
+
+std::optional<QString> numbers_past_largest(qint64 first, qint64 count) {
+    if (count < 1 || first < 1 || first + count - 1 <= largest_check_number)
+        return std::nullopt;
+    const QString checks =
+        count == 1 ? QStringLiteral("1 check") : QStringLiteral("%1 checks").arg(count);
+    return QStringLiteral("Printing %1 from number %2 would pass %3, the largest check number. "
+                          "Nothing was printed and no check number was used.\n\nSet the "
+                          "account's next check number lower, or print fewer checks.")
+        .arg(checks)
+        .arg(first)
+        .arg(largest_check_number);
 }
 
 QString format_check_number(qint32 number, int digits) {

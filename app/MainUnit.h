@@ -71,6 +71,10 @@ public:
     // stopped at a message or a page was not printed (not laid out, dialog cancelled, printing
     // failed); a single check is recorded only when this is true.
     bool do_non_batch_print(int check_type);
+    // False, after saying so, when a press of `pages` pages of `checks` checks does not fit
+    // the template's check slots (blank checks) or would pass the largest check number.
+    bool press_fits(const QString& template_name, const QString& template_path, int pages,
+                    int checks, bool single);
 
     // Check register
     void UseSingleDatabaseCheckBoxChange();
@@ -96,6 +100,11 @@ public:
     // Prints the current page (in PDF mode: adds it to the run's pages); `numbers` are the
     // check numbers on it.
     BatchPage do_batch_print(const NumberRange& numbers);
+    // False, after saying so, when the batch template holds other than `checks_on_page` checks.
+    bool batch_checks_fit_template(int checks_on_page);
+    // The loaded template, for the page in batch_rows, without the check number and MICR line
+    // of the slots no line filled.
+    void hide_numbers_of_empty_slots();
     bool batch_running() const { return m_batch_running; }
 
     // The one way a user action that saves runs its save (or the whole action, where every

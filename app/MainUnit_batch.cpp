@@ -10,6 +10,8 @@
 #include "MymessageFMX.h"
 #include "ui_MainUnit.h"
 
+#include "report/ReportTemplate.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -178,6 +180,11 @@ void TMainForm::run_batch() {
     m_batch_printer.clear();
     const auto running = qScopeGuard([this] { m_batch_running = false; });
 
+    // A page set to hold other than the template's checks prints checks numbered 0 or drops
+    // lines it numbers: the run is refused before the file is even read.
+    const int checks_on_page = std::clamp(ui->NumBatchChecksOnPage->value(), 1, 4);
+    if (!batch_checks_fit_template(checks_on_page))
+        return;
     const int rows_counted = count_csv_rows(ui->CSVFileEdit->text());
     // A row over several lines is what a stray quote makes of the lines after it: the user sees
     // where before anything is printed or numbered, and may stop. A quote the file ends in stops
@@ -191,6 +198,13 @@ void TMainForm::run_batch() {
         if (!spans.isEmpty() && show_app_message(QStringLiteral("Cells Over Several Lines"),
                                                  csv_rows_over_lines_text(spans), 1) != mrYes)
             return;
+        // Every line that fills a check takes a number: a file that would pass the largest
+        // number is refused whole, never printed up to it.
+        if (const auto past = numbers_past_largest(
+                read_check_number(ui->AccountCheckNumEdit->text()), csv_check_rows(path))) {
+            show_app_message(QStringLiteral("Check Number Too Large"), *past, 0);
+            return;
+        }
     } catch (const CsvLineError& e) {
         show_app_message(e.title(), e.message(), 0);
         return;
@@ -210,7 +224,6 @@ void TMainForm::run_batch() {
             ui->AccountCheckNumEdit->setText(next);
     });
 
-    const int checks_on_page = std::clamp(ui->NumBatchChecksOnPage->value(), 1, 4);
     const int date_format = get_date_format();
     const QLocale locale;
     const QDate today = QDate::currentDate();
@@ -308,6 +321,29 @@ void TMainForm::run_batch() {
     record_in_register(pdf_rows);
 }
 
+bool TMainForm::batch_checks_fit_template(int checks_on_page) {
+    QString name;
+    get_template_name(3, name);
+    const int held = template_file_check_slots(qualify_file_name(name, state().data_folder));
+    // A template that cannot be read is said by the page that would print from it.
+    if (held == 0 || held == checks_on_page)
+        return true;
+    show_app_message(QStringLiteral("Checks on Page Do Not Match Template"),
+                     checks_on_page_mismatch_text(name, held, checks_on_page), 0);
+    return false;
+}
+
+void TMainForm::hide_numbers_of_empty_slots() {
+    const report::ReportTemplate* loaded = frxReport1.report_template();
+    if (!loaded)
+        return;
+    std::array<bool, 4> numbered{};
+    for (int k = 1; k <= 4; ++k)
+        numbered[size_t(k - 1)] = state().batch_rows[k].check_number != 0;
+    if (auto edited = without_numbers_of_empty_slots(*loaded, numbered))
+        frxReport1.set_template(std::move(edited));
+}
+
 TMainForm::BatchPage TMainForm::do_batch_print(const NumberRange& numbers) {
     LedgerwickState& s = state();
     PrintRequest request;
@@ -324,6 +360,8 @@ TMainForm::BatchPage TMainForm::do_batch_print(const NumberRange& numbers) {
     }
 
     frxReport1.load_from_file(template_path);
+    // A slot that no line filled (the last page of a file) must not pass for a numbered check.
+    hide_numbers_of_empty_slots();
     if (!s.pdf_mode)
         frxReport1.set_file_name(QStringLiteral("Check") + QString::number(numbers.first));
     DataModule1->make_template_variables();
@@ -358,7 +396,7 @@ TMainForm::BatchPage TMainForm::do_batch_print(const NumberRange& numbers) {
     // while it prints (killed, a power cut) starts its next run after them. A number lost that
     // way is a voided check; one given out twice would be a second payment order under the
     // same number. The run gives the numbers back when the page does not print.
-    ui->AccountCheckNumEdit->setText(QString::number(numbers.last + 1));
+    ui->AccountCheckNumEdit->setText(QString::number(qint64(numbers.last) + 1));
     if (!saving([] { save_account(get_current_account()); }))
         return BatchPage::Stop;
     const report::PrintResult result = frxReport1.print();

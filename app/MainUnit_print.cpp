@@ -68,6 +68,25 @@ void TMainForm::PrintButtonClick() {
     keep_next_number();
 }
 
+bool TMainForm::press_fits(const QString& template_name, const QString& template_path, int pages,
+                           int checks, bool single) {
+    // A page set to other than the template's checks prints checks numbered 0, or uses
+    // numbers it never prints.
+    const int held = single ? 0 : template_file_check_slots(template_path);
+    if (held != 0 && held != checks) {
+        show_app_message(QStringLiteral("Checks on Page Do Not Match Template"),
+                         checks_on_page_mismatch_text(template_name, held, checks), 0);
+        return false;
+    }
+    // No number is ever wrapped: a press that would pass the largest prints none of its pages.
+    const qint64 first = read_check_number(ui->AccountCheckNumEdit->text());
+    if (const auto past = numbers_past_largest(first, qint64(pages) * checks)) {
+        show_app_message(QStringLiteral("Check Number Too Large"), *past, 0);
+        return false;
+    }
+    return true;
+}
+
 bool TMainForm::do_non_batch_print(int check_type) {
     LedgerwickState& s = state();
     const bool single = check_type == single_check_print;
@@ -87,7 +106,9 @@ bool TMainForm::do_non_batch_print(int check_type) {
     request.printer_name = get_printer_name();
     const QString template_path = qualify_file_name(request.template_name, s.data_folder);
     request.template_exists = QFileInfo(template_path).isFile();
-    request.starting_number = starting_number;
+    // A number past the largest is a number, not none: the press says it is too large.
+    request.starting_number =
+        qint32(std::min(read_check_number(ui->AccountCheckNumEdit->text()), largest_check_number));
     if (single)
         request.amount = ui->AmountEdit->text();
     const PrintRequestProblem problem = check_print_request(request);
@@ -102,6 +123,9 @@ bool TMainForm::do_non_batch_print(int check_type) {
     const QString printer = engine_printer_name(get_printer_name(), device_name);
 
     const int pages = single ? 1 : get_page_count(*ui->NumberOfPagesEdit);
+    const int checks = single ? 1 : std::clamp(ui->NumBlankChecksSpinBox->value(), 1, 4);
+    if (!press_fits(request.template_name, template_path, pages, checks, single))
+        return false;
     frxReport1.load_from_file(template_path);
     DataModule1->make_template_variables();
     for (int page = 0; page < pages; ++page) {
@@ -111,7 +135,6 @@ bool TMainForm::do_non_batch_print(int check_type) {
             s.uses_check2 = s.uses_check3 = s.uses_check4 = false;
             fill_row_from_form(1);
         } else {
-            const int checks = std::clamp(ui->NumBlankChecksSpinBox->value(), 1, 4);
             for (int j = 1; j <= checks; ++j) {
                 s.batch_rows[j].check_number = to_int_or_zero(ui->AccountCheckNumEdit->text());
                 increment_check_number(*ui->AccountCheckNumEdit);

@@ -36,6 +36,54 @@ private slots:
         QTest::newRow("far too large") << "99999999999999999999" << 0;
     }
 
+    // A number past the largest is still a number, so that a press can call it too large
+    // instead of asking for a starting number.
+    void read_check_number_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("number") << "1000" << qint64(1000);
+        QTest::newRow("largest") << "2147483647" << qint64(2147483647);
+        QTest::newRow("one past the largest") << "2147483648" << qint64(2147483648);
+        QTest::newRow("plus and blanks") << "  +2147483649" << qint64(2147483649);
+        QTest::newRow("far past, held") << "99999999999999999999" << qint64(1000000000000000);
+        QTest::newRow("negative") << "-5" << qint64(-5);
+        QTest::newRow("large negative is none") << "-2147483649" << qint64(0);
+        QTest::newRow("letters") << "2147483648a" << qint64(0);
+        QTest::newRow("trailing blank") << "2147483648 " << qint64(0);
+        QTest::newRow("empty") << "" << qint64(0);
+    }
+    void read_check_number() {
+        QFETCH(QString, text);
+        QFETCH(qint64, value);
+        QCOMPARE(::read_check_number(text), value);
+    }
+
+    void numbers_past_largest_data() {
+        QTest::addColumn<qint64>("first");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("message"); // empty: the numbers fit
+        QTest::newRow("ends on the largest") << qint64(2147483645) << qint64(3) << QString();
+        QTest::newRow("one past")
+            << qint64(2147483646) << qint64(3)
+            << "Printing 3 checks from number 2147483646 would pass 2147483647";
+        QTest::newRow("starts past")
+            << qint64(2147483648) << qint64(1)
+            << "Printing 1 check from number 2147483648 would pass 2147483647";
+        QTest::newRow("many pages")
+            << qint64(1000) << qint64(4) * 2147483647 << "checks from number 1000 would pass";
+        QTest::newRow("nothing to number") << qint64(2147483648) << qint64(0) << QString();
+        QTest::newRow("no starting number") << qint64(0) << qint64(5) << QString();
+    }
+    void numbers_past_largest() {
+        QFETCH(qint64, first);
+        QFETCH(qint64, count);
+        QFETCH(QString, message);
+        const std::optional<QString> said = ::numbers_past_largest(first, count);
+        QCOMPARE(said.has_value(), !message.isEmpty());
+        if (said)
+            QVERIFY2(said->contains(message), qPrintable(*said));
+    }
+
     void to_int_or_zero() {
         QFETCH(QString, text);
         QFETCH(int, value);

@@ -492,6 +492,40 @@ private slots:
         QCOMPARE(run.counter(), 1004);
     }
 
+    // Numbers end at the largest: the last one is given and counted as handled, and the line
+    // after it is refused, never numbered 0 or wrapped.
+    void numbering_ends_at_the_largest_number() {
+        BatchNumbering run(2147483646);
+        QCOMPARE(run.take(), 2147483646);
+        QCOMPARE(run.take(), 2147483647);
+        QVERIFY_THROWS_EXCEPTION(LedgerwickError, run.counter());
+        QVERIFY_THROWS_EXCEPTION(LedgerwickError, run.take());
+        const auto page = run.take_page();
+        QVERIFY(page);
+        QCOMPARE(page->first, 2147483646);
+        QCOMPARE(page->last, 2147483647);
+        run.handled(*page);
+        QCOMPARE(run.next_number(), qint64(2147483648));
+    }
+
+    // The numbers a run of the whole file takes: one for each line that fills a check.
+    void check_rows_of_a_file_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("rows");
+        QTest::newRow("plain") << QByteArray("Acme,1\nBolt,2\n") << qint64(2);
+        QTest::newRow("header, empty and comma lines")
+            << QByteArray("Name,Amount\nAcme,1\n\n,,\nBolt,2\n") << qint64(2);
+        QTest::newRow("one field") << QByteArray("Acme\n") << qint64(1);
+        QTest::newRow("cell over lines") << QByteArray("Acme,1,,\"a\nb\"\nBolt,2\n") << qint64(2);
+        QTest::newRow("empty file") << QByteArray() << qint64(0);
+    }
+    void check_rows_of_a_file() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, rows);
+        QTemporaryDir dir;
+        QCOMPARE(csv_check_rows(write_file(dir, bytes)), rows);
+    }
+
     // What a stopped run tells: how many checks reached paper, their numbers and the line the
     // rest of the file starts at.
     void stopped_run_data() {

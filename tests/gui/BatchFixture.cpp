@@ -26,12 +26,19 @@ QString settings(int checks_on_page, const QString& extra_global, const QString&
         .arg(extra_account);
 }
 
-QString fixture_template() {
-    QFile f(test_support::source_dir() + "/tests/fixtures/batch/Batch Test.fr3");
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 } // namespace
+
+QString fixture_template(int checks_on_page) {
+    QFile f(test_support::source_dir() + "/tests/fixtures/batch/Batch Test.fr3");
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    // The template holds two checks; a run of one check a page prints from it without the
+    // second, as a run is refused on a template that holds other than its checks a page.
+    QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+    if (checks_on_page == 1)
+        lines.removeIf([](const QString& line) { return line.contains("Name=\"Check2\""); });
+    return lines.join('\n');
+}
 
 void make_folder(const QString& csv, int checks_on_page, const QString& extra_global,
                  const QString& extra_account) {
@@ -39,7 +46,7 @@ void make_folder(const QString& csv, int checks_on_page, const QString& extra_gl
         {{"Ledgerwick.ini", settings(checks_on_page, extra_global, extra_account)},
          {"Payees.ini", "[Ledgerwick]\n"},
          {"batch.csv", csv},
-         {"Batch Test.fr3", fixture_template()},
+         {"Batch Test.fr3", fixture_template(checks_on_page)},
          {"pdf", "<dir>"}});
 }
 

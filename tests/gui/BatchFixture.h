@@ -10,6 +10,10 @@ class QTimer;
 // back.
 namespace batch_fixture {
 
+// The batch test template "Batch Test.fr3" holding `checks_on_page` checks (1 or 2): "A<k>
+// <number> | <payee> | <amount> | <date>" for check k, memo "M1", address "R1", custom
+// "C", account "B".
+QString fixture_template(int checks_on_page);
 // Makes the data folder holding `csv` as batch.csv, without starting the program.
 void make_folder(const QString& csv, int checks_on_page = 1, const QString& extra_global = {},
                  const QString& extra_account = {});

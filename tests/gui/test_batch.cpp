@@ -114,8 +114,8 @@ private slots:
         QVERIFY(pages[0].contains("A1 1000 | Acme"));
         QVERIFY(pages[0].contains("A2 1001 | Bolt"));
         QVERIFY(pages[1].contains("A1 1002 | Cable"));
-        // The second page's second check is empty and carries number 0.
-        QVERIFY2(pages[1].contains("A2 0 | | |"), qPrintable(pages[1]));
+        // The second page's second check has no line: it carries no number at all.
+        QVERIFY2(!pages[1].contains("A2"), qPrintable(pages[1]));
         QCOMPARE(next_number(), QString("1003"));
     }
 
@@ -176,9 +176,10 @@ private slots:
         print_to_pdf();
         const QStringList pages = pdf_pages("Check1000-1001.pdf");
         QCOMPARE(pages.size(), 2); // the third page, two comma lines, is not printed
-        QVERIFY2(pages[0].contains("A1 0 | | |"), qPrintable(pages[0]));
+        // A slot whose line fills nothing prints no check number.
+        QVERIFY2(!pages[0].contains("A1"), qPrintable(pages[0]));
         QVERIFY(pages[0].contains("A2 1000 | Acme | 1.00"));
-        QVERIFY(pages[1].contains("A1 0 | | |"));
+        QVERIFY(!pages[1].contains("A1"));
         QVERIFY(pages[1].contains("A2 1001 | Bolt | 2.00"));
         QCOMPARE(next_number(), QString("1002"));
     }

@@ -3,6 +3,7 @@
 // saved under the account it was typed for, never under another one, and what the register
 // window deletes or exports is what its filter lists.
 #include "AddAccountUnit.h"
+#include "BatchFixture.h"
 #include "ExportUnit3.h"
 #include "LedgerwickOps.h"
 #include "LedgerwickOps2.h"
@@ -136,11 +137,6 @@ QStringList register_names() {
     return names;
 }
 
-QString batch_template() {
-    QFile f(test_support::source_dir() + "/tests/fixtures/batch/Batch Test.fr3");
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 // Two accounts; the program last ran on Savings, so the register list starts on Savings'
 // checks. Main prints CSV batches into a PDF and records them in the register.
 void start_with_register_and_batch() {
@@ -151,7 +147,7 @@ void start_with_register_and_batch() {
                             "[Savings]\nName=Savings Holder\nAccountCheckNumber=5000\n"},
          {"Payees.ini", "[Ledgerwick]\n"},
          {"batch.csv", "Acme Supply,12.50\n"},
-         {"Batch Test.fr3", batch_template()},
+         {"Batch Test.fr3", batch_fixture::fixture_template(1)},
          {"pdf", "<dir>"}});
     add_register_row("5000", "Savings Payee", "Savings");
     start_program();
