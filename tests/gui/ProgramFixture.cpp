@@ -22,6 +22,18 @@
 
 namespace program_fixture {
 
+const char* const kTwoAccountSettings = "[Ledgerwick]\n"
+                                        "LastAccount=Main\n"
+                                        "LastTab=0\n"
+                                        "[Main]\n"
+                                        "Name=Main Holder\n"
+                                        "AccountCheckNumber=1001\n"
+                                        "CSVFile=main.csv\n"
+                                        "[Savings]\n"
+                                        "Name=Savings Holder\n"
+                                        "AccountCheckNumber=5001\n"
+                                        "CSVFile=savings.csv\n";
+
 QString data_folder() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
            "/Brambleton/Ledgerwick/";

@@ -21,6 +21,9 @@ class QComboBox;
 namespace program_fixture {
 
 QString data_folder();
+// Settings with two accounts, "Main" (next number 1001, main.csv) and "Savings" (5001,
+// savings.csv), "Main" chosen and the Accounts tab open.
+extern const char* const kTwoAccountSettings;
 // Empties the data folder and writes the given files (name relative to it -> content).
 // A content of "<dir>" makes a folder. The folder gets an empty register Ledgerwick.sqlite made
 // from starter/register.sql unless `files` names that file ("<none>": no register at all).

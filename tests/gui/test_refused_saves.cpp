@@ -33,18 +33,6 @@ using namespace program_fixture;
 
 namespace {
 
-const char* kSettings = "[Ledgerwick]\n"
-                        "LastAccount=Main\n"
-                        "LastTab=0\n"
-                        "[Main]\n"
-                        "Name=Main Holder\n"
-                        "AccountCheckNumber=1001\n"
-                        "CSVFile=main.csv\n"
-                        "[Savings]\n"
-                        "Name=Savings Holder\n"
-                        "AccountCheckNumber=5001\n"
-                        "CSVFile=savings.csv\n";
-
 const char* kPayees = "[Ledgerwick]\n"
                       "LastPayee=Acme Supply\n"
                       "[Acme Supply]\n"
@@ -198,7 +186,7 @@ private slots:
         m_reports.clear();
         CrashReporter::set_test_sink(
             [this](const CrashReporter::Report& r) { m_reports << r.error; });
-        make_data_folder({{"Ledgerwick.ini", kSettings}, {"Payees.ini", kPayees}});
+        make_data_folder({{"Ledgerwick.ini", kTwoAccountSettings}, {"Payees.ini", kPayees}});
         start_program();
         BoxSeam::clear();
     }

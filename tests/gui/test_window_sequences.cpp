@@ -33,18 +33,6 @@ using namespace program_fixture;
 
 namespace {
 
-const char* kTwoAccounts = "[Ledgerwick]\n"
-                           "LastAccount=Main\n"
-                           "LastTab=0\n"
-                           "[Main]\n"
-                           "Name=Main Holder\n"
-                           "AccountCheckNumber=1001\n"
-                           "CSVFile=main.csv\n"
-                           "[Savings]\n"
-                           "Name=Savings Holder\n"
-                           "AccountCheckNumber=5001\n"
-                           "CSVFile=savings.csv\n";
-
 enum Tab { AccountsTab = 0, BlankChecksTab = 1, SingleCheckTab = 2, BatchTab = 3, SettingsTab = 4 };
 
 Ui::TMainForm* ui() {
@@ -190,7 +178,7 @@ private slots:
     }
     void typed_csv_file_is_saved_with_its_account() {
         QFETCH(QString, then);
-        make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
+        make_data_folder({{"Ledgerwick.ini", kTwoAccountSettings}});
         start_program();
         click_tab(BatchTab);
         type_over(ui()->CSVFileEdit, "typed.csv");
@@ -230,7 +218,7 @@ private slots:
     // The fields still hold that account's values: whatever is saved later must not write them
     // over the account chosen, and the edit is not lost once the file takes writes again.
     void failed_save_at_a_switch_never_writes_into_the_account_chosen() {
-        make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
+        make_data_folder({{"Ledgerwick.ini", kTwoAccountSettings}});
         start_program();
         type_over(ui()->NameEdit, "Main Changed");
         SettingsFileBlocked blocked;
@@ -252,7 +240,7 @@ private slots:
     // The same refusal at a tab switch: the user is told, and the edit stays marked as changed,
     // so the close after the cause is mended saves it (as a refused save at close does).
     void failed_save_at_a_tab_switch_is_saved_at_close() {
-        make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
+        make_data_folder({{"Ledgerwick.ini", kTwoAccountSettings}});
         start_program();
         type_over(ui()->NameEdit, "Main Changed");
         SettingsFileBlocked blocked;
@@ -280,7 +268,7 @@ private slots:
     void full_disk_keeps_the_settings_file() {
         QFETCH(Disk, disk);
         QFETCH(QString, then);
-        make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
+        make_data_folder({{"Ledgerwick.ini", kTwoAccountSettings}});
         start_program();
         const QByteArray kept = read_bytes(settings_path());
         DataFolderFull full(disk);
@@ -365,7 +353,7 @@ private slots:
     // not make "Delete Shown Records" take every account's checks: either the name is refused
     // or its entry lists its own checks only.
     void an_account_named_all_never_lists_other_accounts() {
-        make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
+        make_data_folder({{"Ledgerwick.ini", kTwoAccountSettings}});
         add_register_row("1001", "Main Payee", "Main");
         add_register_row("7001", "All Payee", "All");
         start_program();
