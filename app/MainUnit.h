@@ -72,9 +72,10 @@ public:
     // failed); a single check is recorded only when this is true.
     bool do_non_batch_print(int check_type);
     // False, after saying so, when a press of `pages` pages of `checks` checks does not fit
-    // the template's check slots (blank checks) or would pass the largest check number.
+    // the template's check slots (a single check is one a page) or would pass the largest
+    // check number.
     bool press_fits(const QString& template_name, const QString& template_path, int pages,
-                    int checks, bool single);
+                    int checks);
 
     // Check register
     void UseSingleDatabaseCheckBoxChange();

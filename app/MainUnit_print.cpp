@@ -69,10 +69,11 @@ void TMainForm::PrintButtonClick() {
 }
 
 bool TMainForm::press_fits(const QString& template_name, const QString& template_path, int pages,
-                           int checks, bool single) {
+                           int checks) {
     // A page set to other than the template's checks prints checks numbered 0, or uses
-    // numbers it never prints.
-    const int held = single ? 0 : template_file_check_slots(template_path);
+    // numbers it never prints. A single check is one check a page: on a template of several,
+    // the others would print as checks numbered 0, with the account's MICR line.
+    const int held = template_file_check_slots(template_path);
     if (held != 0 && held != checks) {
         show_app_message(QStringLiteral("Checks on Page Do Not Match Template"),
                          checks_on_page_mismatch_text(template_name, held, checks), 0);
@@ -124,7 +125,7 @@ bool TMainForm::do_non_batch_print(int check_type) {
 
     const int pages = single ? 1 : get_page_count(*ui->NumberOfPagesEdit);
     const int checks = single ? 1 : std::clamp(ui->NumBlankChecksSpinBox->value(), 1, 4);
-    if (!press_fits(request.template_name, template_path, pages, checks, single))
+    if (!press_fits(request.template_name, template_path, pages, checks))
         return false;
     frxReport1.load_from_file(template_path);
     DataModule1->make_template_variables();

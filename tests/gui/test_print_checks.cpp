@@ -171,21 +171,21 @@ private slots:
         QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1002"));
     }
 
-    // Rows 2 and 3 of a single check are empty: their numbers print as 0, and the next number
-    // still moves past them.
-    void single_check_with_extra_numbers() {
+    // A single check on a template of several checks a page is refused: its other checks
+    // would print numbered 0. Nothing prints, no number is used, nothing is recorded.
+    void single_check_on_a_template_of_several_checks() {
         start_with_data_folder(
             {{"Numbers.fr3", numbers_template({"One=[CheckNumber]", "Two=[CheckNumber2]",
                                                "Three=[CheckNumber3]", "Again=[CheckNumber2]"})}});
         select_combo_item(ui()->SingleTemplateCombo, "Numbers.fr3");
         type_single_check("Prairie Flour Mills", "5", "");
-        const QList<PrintedPage> pages = print_and_read(press_single, 1);
-        QCOMPARE(pages.size(), 1);
-        QVERIFY2(pages[0].text.contains("One=1000 Two=0 Three=0 Again=0"),
-                 qPrintable(pages[0].text));
-        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1003"));
-        QCOMPARE(register_rows().size(), 1);
-        QVERIFY(register_rows()[0].contains("CheckNumber=1000"));
+        QCOMPARE(print_and_read(press_single, 0).size(), 0);
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Checks on Page Do Not Match Template"));
+        QVERIFY2(BoxSeam::shown()[0].text.contains("Numbers.fr3"),
+                 qPrintable(BoxSeam::shown()[0].text));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1000"));
+        QVERIFY(register_rows().isEmpty());
     }
 
     void blank_checks_three_a_page_two_pages() {
