@@ -10,8 +10,6 @@
 
 #include "sqlite/Sqlite.h"
 
-#include <QFileInfo>
-
 TLastForm* LastForm = nullptr;
 
 TLastForm::TLastForm(QWidget* parent) : QWidget(parent), ui(new Ui::TLastForm) {
@@ -31,11 +29,10 @@ void TLastForm::FormCreate() {
     ExportForm3->set_column_widths();
     open_database_at_start();
     // The register list is filled before the register window is first shown, unless start-up
-    // found nothing to list: a missing data folder (reported once already), or a file that is no
-    // register (the start-up open left it closed and the status line says so).
-    const bool no_register =
-        QFileInfo::exists(database_file_path()) && !DataModule1->FDConnection1.connected();
-    if (state().data_folder_missing || no_register)
+    // found nothing to list: a missing data folder or register file (each reported once
+    // already), or a file that is no register (the start-up open left it closed and the status
+    // line says so).
+    if (state().data_folder_missing || !DataModule1->FDConnection1.connected())
         return;
     // This runs before the event loop, where no error reaches the crash reporter: a register
     // that fails while its list is first read is closed like one that could not be opened.

@@ -259,6 +259,8 @@ void load_account(const QString& account) {
     ui->BankAccountNumberEdit->setText(text("BankAccountNumber"));
     ui->AccountCheckNumEdit->setText(text("AccountCheckNumber"));
     ui->CSVFileEdit->setText(text("CSVFile"));
+    // The count beside the file name is the account's file's, never the last account's.
+    count_csv_rows(ui->CSVFileEdit->text());
     select_combo_item(ui->MultiTemplateCombo, text("MultiTemplate"));
     select_combo_item(ui->SingleTemplateCombo, text("SingleTemplate"));
     select_combo_item(ui->BatchTemplateCombo, text("BatchTemplate"));

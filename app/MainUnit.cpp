@@ -81,6 +81,11 @@ void TMainForm::wire_handlers() {
     connect(ui->DateEdit, &QDateTimeEdit::dateTimeChanged, this, tracking);
     // The CSV file belongs to the account: a name typed is kept like one chosen with "...".
     connect(ui->CSVFileEdit, &QLineEdit::textEdited, this, tracking);
+    // The row count beside the file name is always that file's: a name being typed has none
+    // until it is complete.
+    connect(ui->CSVFileEdit, &QLineEdit::textEdited, ui->NumRowsLabel, &QLabel::clear);
+    connect(ui->CSVFileEdit, &QLineEdit::editingFinished, this,
+            [this] { count_csv_rows(ui->CSVFileEdit->text()); });
     connect(ui->AsterickCheckBox, &QCheckBox::toggled, this, tracking);
 
     for (QComboBox* combo : {ui->MultiTemplateCombo, ui->SingleTemplateCombo,

@@ -172,12 +172,11 @@ private slots:
     void missing_register_at_start() {
         make_data_folder({{"Ledgerwick.ini", kSettings}, {"Ledgerwick.sqlite", "<none>"}});
         start_program();
-        // The start-up open says so, then the start-up list load once more.
-        QCOMPARE(box_titles(), (QStringList{"Database", "Database file not found"}));
+        // The start-up open says so, once: the list load that follows it reads no file.
+        QCOMPARE(box_titles(), QStringList{"Database"});
         const ShownBox& box = BoxSeam::shown()[0];
         QCOMPARE(box.text, "Database file not found: " + register_path());
         QCOMPARE(box.caption, QString("Ledgerwick"));
-        QCOMPARE(BoxSeam::shown()[1].text, register_path());
         QVERIFY(!DataModule1->FDConnection1.connected());
         QVERIFY(!QFile::exists(register_path()));
     }

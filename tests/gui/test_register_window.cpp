@@ -601,7 +601,7 @@ private slots:
     void register_that_appears_after_start_up() {
         make_data_folder({{"Ledgerwick.ini", kSettings}, {"Ledgerwick.sqlite", "<none>"}});
         start_program();
-        QCOMPARE(box_titles(), (QStringList{"Database", "Database file not found"}));
+        QCOMPARE(box_titles(), QStringList{"Database"});
         make_register(register_path());
         add_checks(register_path(), kChecks);
         BoxSeam::clear();

@@ -196,6 +196,26 @@ private slots:
         }
     }
 
+    // The row count beside the CSV file name is always that file's: at start-up, after an
+    // account switch, while a name is typed (none) and once the typing is done.
+    void row_count_is_the_named_files() {
+        make_data_folder({{"Ledgerwick.ini", kTwoAccountSettings},
+                          {"main.csv", "Name,Amount\nAcme,1\nBolt,2\n"},
+                          {"savings.csv", "Cable,3\n"},
+                          {"typed.csv", "Delta,4\nEcho,5\nFinn,6\n"}});
+        start_program();
+        click_tab(BatchTab);
+        QCOMPARE(ui()->NumRowsLabel->text(), QString("2 rows"));
+        choose_account("Savings");
+        QCOMPARE(ui()->NumRowsLabel->text(), QString("1 rows"));
+        type_over(ui()->CSVFileEdit, "typed.csv");
+        QCOMPARE(ui()->NumRowsLabel->text(), QString());
+        QTest::keyClick(ui()->CSVFileEdit, Qt::Key_Tab);
+        QCOMPARE(ui()->NumRowsLabel->text(), QString("3 rows"));
+        choose_account("Main");
+        QCOMPARE(ui()->NumRowsLabel->text(), QString("2 rows"));
+    }
+
     // Deleting the only account leaves its values shown; edits made to them before the delete
     // belong to the deleted account and must not come back as an account "Default".
     void edits_of_the_deleted_only_account_leave_no_trace() {
