@@ -52,7 +52,8 @@ void show_print_request_problem(PrintRequestProblem problem, const QString& temp
         show_app_message("Need Template File", QString(), 0);
         return;
     case PrintRequestProblem::NoPrinterChosen:
-        show_app_message("Need to Choose Printer", QString(), 0);
+        show_app_message("Need to Choose Printer",
+                         "Choose the printer in the list on the Settings tab.", 0);
         return;
     case PrintRequestProblem::NoPrinterName:
         show_toolkit_message("Need Printer Name");

@@ -125,6 +125,15 @@ bool TMainForm::do_non_batch_print(int check_type) {
 
     const int pages = single ? 1 : get_page_count(*ui->NumberOfPagesEdit);
     const int checks = single ? 1 : std::clamp(ui->NumBlankChecksSpinBox->value(), 1, 4);
+    // A count below one prints nothing: the press says so rather than ending in silence.
+    if (pages < 1) {
+        show_app_message(QStringLiteral("Need Number of Pages"),
+                         QStringLiteral("Nothing was printed: the number of pages is %1. Type 1 "
+                                        "or more pages on the Blank Checks tab.")
+                             .arg(pages),
+                         0);
+        return false;
+    }
     if (!press_fits(request.template_name, template_path, pages, checks))
         return false;
     frxReport1.load_from_file(template_path);

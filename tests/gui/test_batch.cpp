@@ -258,6 +258,9 @@ private slots:
         MainForm->ui->PrinterDropdown->setCurrentIndex(-1);
         print_to_pdf();
         QCOMPARE(box_titles(), QStringList{"Need to Choose Printer"});
+        // It says where the printer is chosen.
+        QVERIFY2(BoxSeam::shown()[0].text.contains("Settings tab"),
+                 qPrintable(BoxSeam::shown()[0].text));
         QVERIFY(pdf_names().isEmpty());
         QVERIFY(report::DialogSeam::shown().isEmpty());
         QCOMPARE(next_number(), QString("1000"));

@@ -251,7 +251,10 @@ private slots:
         QCOMPARE(print_and_read(press_blank, 0).size(), 0);
         QCOMPARE(ui()->NumberOfPagesEdit->text(), QString("-2"));
         QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1000"));
-        QVERIFY(BoxSeam::shown().isEmpty());
+        // The press says why nothing printed.
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Need Number of Pages"));
+        QVERIFY2(BoxSeam::shown()[0].text.contains("-2"), qPrintable(BoxSeam::shown()[0].text));
     }
 
     // "Show Print Dialog": the dialog comes once per press, before its first page, and the
