@@ -216,6 +216,23 @@ private slots:
         QCOMPARE(ui()->NumRowsLabel->text(), QString("2 rows"));
     }
 
+    // Tab moves through the Accounts tab as it is laid out: the left column top to bottom, then
+    // the right one, then the buttons below.
+    void tab_order_follows_the_accounts_layout() {
+        make_data_folder({{"Ledgerwick.ini", kTwoAccountSettings}});
+        start_program();
+        click_tab(AccountsTab);
+        QTest::mouseClick(ui()->NameEdit, Qt::LeftButton);
+        QStringList order{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order, (QStringList{"NameEdit", "NameMemo", "BankCodeEdit", "RoutingNumberEdit",
+                                     "BankAccountNumberEdit", "BankMemo", "AccountCheckNumEdit",
+                                     "AddAccountButton", "DeleteAccountButton"}));
+    }
+
     // Deleting the only account leaves its values shown; edits made to them before the delete
     // belong to the deleted account and must not come back as an account "Default".
     void edits_of_the_deleted_only_account_leave_no_trace() {
