@@ -641,7 +641,7 @@ std::vector<XmlNode> variable_items(const QList<Variable>& vars, std::vector<Xml
         for (size_t i = 0; i < old_items.size() && !reused; ++i) {
             const XmlNode& old = old_items[i];
             if (!used[i] && old.value(QStringLiteral("Name")) == v.name &&
-                (v.is_category() || old.value(QStringLiteral("Value")) == v.value)) {
+                old.value(QStringLiteral("Value")) == v.value) {
                 used[i] = true;
                 items.push_back(std::move(old_items[i]));
                 reused = true;
@@ -652,7 +652,9 @@ std::vector<XmlNode> variable_items(const QList<Variable>& vars, std::vector<Xml
         XmlNode item;
         item.name = QStringLiteral("item");
         item.attributes.append({QStringLiteral("Name"), v.name});
-        if (!v.is_category())
+        // A category heads the variables after it and has no value of its own; one that a
+        // file gave a value keeps it, so that saving changes nothing the file held.
+        if (!v.is_category() || !v.value.isEmpty())
             item.attributes.append({QStringLiteral("Value"), v.value});
         items.push_back(std::move(item));
     }

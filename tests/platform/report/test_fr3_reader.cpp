@@ -221,6 +221,28 @@ private slots:
         QCOMPARE(c.readAll(), expected);
     }
 
+    // A category (a name starting with a blank) that an old binary variable list gave a value
+    // keeps it through a save and a reload (found by fuzz_template).
+    void category_with_a_value_keeps_it() {
+        QTemporaryDir dir;
+        Report r;
+        QVERIFY2(r.load_from_file(fixture("category_with_value.fr3")), qPrintable(r.error_text()));
+        const QString saved = dir.filePath("saved.fr3");
+        QVERIFY(r.save_to_file(saved));
+        Report back;
+        QVERIFY(back.load_from_file(saved));
+        auto pairs = [](const QList<Variable>& vars) {
+            QList<QPair<QString, QString>> list;
+            for (const Variable& v : vars)
+                list << qMakePair(v.name, v.value);
+            return list;
+        };
+        QVERIFY(!r.variables().isEmpty());
+        QVERIFY(r.variables().first().is_category());
+        QVERIFY(!r.variables().first().value.isEmpty());
+        QCOMPARE(pairs(back.variables()), pairs(r.variables()));
+    }
+
     void edited_objects_are_written_back() {
         QFile f(fixture("unknown.fr3"));
         QVERIFY(f.open(QIODevice::ReadOnly));
