@@ -520,7 +520,7 @@ public:
     CsvLine read_csv_line();
 
 private:
-    friend std::optional<int> csv_semicolon_separated_line(const QString& path);
+    friend struct CsvFileSurvey survey_csv_file(const QString& path);
     // The fields of the next row, which spans lines while a quoted cell holds line breaks.
     QStringList read_row();
     struct Private;
@@ -532,19 +532,27 @@ struct CsvRowSpan {
     int first_line = 0;
     int lines = 0;
 };
-// The rows of the file at `path` that span lines, read as a run reads them (the reading is
-// linear in the file's size). Throws csv_unclosed_quote_error as the run would, and
-// LedgerwickError when the file cannot be read.
+// What a run must know of the file at `path` before it prints anything, from one reading
+// that reads rows as the run does (linear in the file's size):
+// - the first row (a header too) that has a ";" and no comma outside quotes: the file was
+//   saved with ";" between its fields, and every check of it would carry the wrong payee and
+//   amount; the reading stops there, so the rest below covers the rows before it;
+// - the rows that span lines;
+// - the rows that fill a check: the check numbers a run of the whole file takes.
+// Throws csv_unclosed_quote_error as the run would, and LedgerwickError when the file cannot be
+// read.
+struct CsvFileSurvey {
+    std::optional<int> semicolon_line;
+    QList<CsvRowSpan> spans;
+    qint64 check_rows = 0;
+};
+CsvFileSurvey survey_csv_file(const QString& path);
+// Parts of survey_csv_file, each from a reading of its own.
 QList<CsvRowSpan> csv_rows_over_lines(const QString& path);
-// The first row of the file at `path` (a header too) that has a ";" and no comma outside
-// quotes: the file was saved with ";" between its fields, and every check of it would carry
-// the wrong payee and amount. Throws as csv_rows_over_lines does.
 std::optional<int> csv_semicolon_separated_line(const QString& path);
-// Why such a file is refused, and how to save it with commas.
-CsvLineError csv_semicolon_file_error(int line_number, const QString& file_name);
-// The rows of the file at `path` that fill a check, read as a run reads them: the check numbers
-// a run of the whole file takes. Throws as csv_rows_over_lines does.
 qint64 csv_check_rows(const QString& path);
+// Why a file with ";" between its fields is refused, and how to save it with commas.
+CsvLineError csv_semicolon_file_error(int line_number, const QString& file_name);
 // The question before a run over a file with such rows: where each starts (the first few) and
 // how many lines it takes, and that printing goes on only when the user says so.
 QString csv_rows_over_lines_text(const QList<CsvRowSpan>& spans);

@@ -432,26 +432,30 @@ CsvLine CsvBatchFile::read_csv_line() {
     return line;
 }
 
-QList<CsvRowSpan> csv_rows_over_lines(const QString& path) {
-    QList<CsvRowSpan> spans;
+CsvFileSurvey survey_csv_file(const QString& path) {
+    CsvFileSurvey survey;
     CsvBatchFile file(path);
     while (!file.at_end()) {
+        // A header the reading passes over has fields between commas, so no ";" row is missed.
         const CsvLine line = file.read_csv_line();
+        if (file.d->row_between_semicolons) {
+            survey.semicolon_line = file.d->row_line;
+            break;
+        }
         if (line.last_line > line.line_number)
-            spans << CsvRowSpan{line.line_number, line.last_line - line.line_number + 1};
+            survey.spans << CsvRowSpan{line.line_number, line.last_line - line.line_number + 1};
+        if (is_valid_csv_row(line.fields))
+            ++survey.check_rows;
     }
-    return spans;
+    return survey;
+}
+
+QList<CsvRowSpan> csv_rows_over_lines(const QString& path) {
+    return survey_csv_file(path).spans;
 }
 
 std::optional<int> csv_semicolon_separated_line(const QString& path) {
-    CsvBatchFile file(path);
-    while (!file.at_end()) {
-        // Header lines are among them: a file saved with ";" has no header the run knows.
-        file.read_row();
-        if (file.d->row_between_semicolons)
-            return file.d->row_line;
-    }
-    return std::nullopt;
+    return survey_csv_file(path).semicolon_line;
 }
 
 CsvLineError csv_semicolon_file_error(int line_number, const QString& file_name) {
@@ -468,12 +472,7 @@ CsvLineError csv_semicolon_file_error(int line_number, const QString& file_name)
 }
 
 qint64 csv_check_rows(const QString& path) {
-    qint64 rows = 0;
-    CsvBatchFile file(path);
-    while (!file.at_end())
-        if (is_valid_csv_row(file.read_csv_line().fields))
-            ++rows;
-    return rows;
+    return survey_csv_file(path).check_rows;
 }
 
 QString csv_rows_over_lines_text(const QList<CsvRowSpan>& spans) {

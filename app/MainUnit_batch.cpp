@@ -190,18 +190,20 @@ void TMainForm::run_batch() {
     // where before anything is printed or numbered, and may stop. A quote the file ends in stops
     // the run here, before a page of it is printed.
     try {
+        // One reading of the file, before anything prints.
+        const CsvFileSurvey survey = survey_csv_file(path);
         // A file saved with ";" between its fields would print every line as some other payee
         // and amount, and its header as a check: it is refused whole, before anything prints.
-        if (const std::optional<int> line = csv_semicolon_separated_line(path))
-            throw csv_semicolon_file_error(*line, QFileInfo(path).fileName());
-        const QList<CsvRowSpan> spans = csv_rows_over_lines(path);
-        if (!spans.isEmpty() && show_app_message(QStringLiteral("Cells Over Several Lines"),
-                                                 csv_rows_over_lines_text(spans), 1) != mrYes)
+        if (survey.semicolon_line)
+            throw csv_semicolon_file_error(*survey.semicolon_line, QFileInfo(path).fileName());
+        if (!survey.spans.isEmpty() &&
+            show_app_message(QStringLiteral("Cells Over Several Lines"),
+                             csv_rows_over_lines_text(survey.spans), 1) != mrYes)
             return;
         // Every line that fills a check takes a number: a file that would pass the largest
         // number is refused whole, never printed up to it.
         if (const auto past = numbers_past_largest(
-                read_check_number(ui->AccountCheckNumEdit->text()), csv_check_rows(path))) {
+                read_check_number(ui->AccountCheckNumEdit->text()), survey.check_rows)) {
             show_app_message(QStringLiteral("Check Number Too Large"), *past, 0);
             return;
         }
