@@ -16,8 +16,20 @@ if [ ! -f "$conf" ] || [ "$(cat "$conf")" != "$want" ]; then
     printf '%s\n' "$want" > "$conf"
 fi
 
+# The daemon outlives whoever starts it, so it must not keep any of their open files: a
+# caller holding the print queue's lock (flock) would otherwise leave it held by cupsd, and
+# every later printing test would wait for it forever.
+start_cupsd() {
+    local fd
+    for fd in /proc/self/fd/*; do
+        fd=${fd##*/}
+        [ "$fd" -gt 2 ] && eval "exec $fd>&-" 2>/dev/null
+    done
+    exec setsid /usr/sbin/cupsd -f </dev/null >/dev/null 2>&1
+}
+
 if ! lpstat -r 2>/dev/null | grep -q "is running"; then
-    setsid /usr/sbin/cupsd -f </dev/null >/dev/null 2>&1 &
+    (start_cupsd) &
     for _ in $(seq 1 100); do
         lpstat -r 2>/dev/null | grep -q "is running" && break
         sleep 0.1

@@ -21,7 +21,7 @@ export LEDGERWICK_PDF_OUT=${LEDGERWICK_PDF_OUT:-/var/spool/ledgerwick-checkpdf}
 run_suite() {
     (cd "$1" &&
         ctest --output-on-failure --parallel "$(nproc)" -LE printing &&
-        flock /tmp/ledgerwick-checkpdf.lock ctest --output-on-failure -L printing)
+        flock -o /tmp/ledgerwick-checkpdf.lock ctest --output-on-failure -L printing)
 }
 
 run_suite "$build"
