@@ -13,6 +13,7 @@
 #include "SmartCursor.h"
 #include "ui_ExportUnit3.h"
 
+#include "shell/DialogPlacement.h"
 #include "sqlite/Sqlite.h"
 
 #include <QHeaderView>
@@ -59,6 +60,7 @@ TExportForm3::TExportForm3(QWidget* parent)
     ui->setupUi(this);
     setObjectName("ExportForm3");
     set_fixed_dialog_frame(this);
+    keep_over_opener(this);
     setup_grid();
     // A register or export file that refuses the action is said with its reason, never left to
     // the crash reporter; the list keeps showing what the file holds.
