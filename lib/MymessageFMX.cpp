@@ -197,7 +197,9 @@ int TMy::Mess(const QString& title, const QString& body, int messageType) {
 }
 
 int TMy::run_input(const QString& title) {
-    setWindowTitle(QString());
+    // The input boxes show no caption. An empty title would not do: the X11 toolkit puts the
+    // application's name in its place. One blank shows as nothing.
+    setWindowTitle(input_box_caption);
     ui->TitleLabel->setText(title);
     hide_buttons_and_pictures();
     set_button(2, "Save", mrSave);
