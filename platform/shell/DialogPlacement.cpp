@@ -71,9 +71,12 @@ void place_over(QWidget* dialog, const QWidget* opener) {
     if (margins.isNull())
         margins = frame_margins(opener);
     const QSize frame = dialog->size().grownBy(margins);
-    // move() places a top-level window's frame, as the position computed here is.
-    dialog->move(
-        centred_frame_position(opener->frameGeometry(), frame, screen->availableGeometry()));
+    const QPoint corner =
+        centred_frame_position(opener->frameGeometry(), frame, screen->availableGeometry());
+    // The client area is placed, not the frame: before a window is first shown the toolkit does
+    // not know its frame, and would take a frame position for the client's (on X11 the title
+    // bar would then stand above the place meant, even off the screen).
+    dialog->setGeometry(QRect(corner + QPoint(margins.left(), margins.top()), dialog->size()));
 }
 
 void keep_over_opener(QWidget* dialog) {
