@@ -10,4 +10,7 @@ if ! xvfb-run -a true >/dev/null 2>&1; then
     echo "SKIP: Xvfb cannot start here"
     exit 77
 fi
-QT_QPA_PLATFORM=xcb exec xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+# No session bus: given a display and no bus address, the toolkit's D-Bus client looks for a bus
+# of that display and, finding none, leaks a buffer (which the sanitizer build rejects); nothing
+# a test checks needs a bus.
+DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb exec xvfb-run -a -s "-screen 0 1024x768x24" "$@"
