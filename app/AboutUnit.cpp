@@ -9,6 +9,7 @@
 #include "animation/FloatAnimation.h"
 #include "crash/CrashReporter.h"
 #include "registry/Registry.h"
+#include "shell/DialogPlacement.h"
 #include "version/VersionResource.h"
 
 #include <QCoreApplication>
@@ -49,6 +50,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(new Ui::TAboutBox) {
     // The turning picture is a background: it overhangs the window and ignores the mouse.
     ui->ImageControl1->setAttribute(Qt::WA_TransparentForMouseEvents);
     set_fixed_dialog_frame(this);
+    keep_over_opener(this);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);

@@ -6,6 +6,7 @@
 #include "MainUnit.h"
 #include "MymessageFMX.h"
 #include "OneLineFields.h"
+#include "shell/DialogPlacement.h"
 #include "ui_AddAccountUnit.h"
 #include "ui_ExportUnit3.h"
 #include "ui_MainUnit.h"
@@ -20,6 +21,7 @@ TAddAccountForm::TAddAccountForm(QWidget* parent) : QDialog(parent), ui(new Ui::
     ui->setupUi(this);
     setObjectName("AddAccountForm");
     set_fixed_dialog_frame(this);
+    keep_over_opener(this);
     connect(ui->AddButton, &QPushButton::clicked, this, [this] { AddButtonClick(); });
     connect(ui->CancelButton, &QPushButton::clicked, this, [this] { done(mrCancel); });
     keep_fields_on_one_line(this);

@@ -9,6 +9,7 @@
 #include "ui_MainUnit.h"
 
 #include "ini/IniFile.h"
+#include "shell/DialogPlacement.h"
 
 TVarForm* VarForm = nullptr;
 
@@ -16,6 +17,7 @@ TVarForm::TVarForm(QWidget* parent) : QDialog(parent), ui(new Ui::TVarForm) {
     ui->setupUi(this);
     setObjectName("VarForm");
     set_fixed_dialog_frame(this);
+    keep_over_opener(this);
     m_field_names = {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4,
                      ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8};
     m_values = {ui->CustomEdit1, ui->CustomEdit2, ui->CustomEdit3, ui->CustomEdit4,

@@ -4,6 +4,7 @@
 #include "LedgerwickTypes.h"
 #include "MainUnit.h"
 #include "OneLineFields.h"
+#include "shell/DialogPlacement.h"
 #include "ui_EditPayee.h"
 #include "ui_MainUnit.h"
 
@@ -27,6 +28,7 @@ TEditPayeeForm::TEditPayeeForm(QWidget* parent) : QDialog(parent), ui(new Ui::TE
     ui->setupUi(this);
     setObjectName("EditPayeeForm");
     set_fixed_dialog_frame(this);
+    keep_over_opener(this);
     connect(ui->AddButton, &QPushButton::clicked, this, [this] { AddButtonClick(); });
     connect(ui->DeleteButton, &QPushButton::clicked, this, [this] { DeleteButtonClick(); });
     connect(ui->CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });

@@ -13,11 +13,16 @@
 #include "SmartCursor.h"
 #include "ui_ExportUnit3.h"
 
+#include "shell/DialogPlacement.h"
 #include "sqlite/Sqlite.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <algorithm>
 
 TExportForm3* ExportForm3 = nullptr;
 
@@ -52,13 +57,32 @@ const std::array<QString, register_grid_column_count> kGridFields{
     QStringLiteral("amount"),      QStringLiteral("memo"),      QStringLiteral("account"),
     QStringLiteral("id")};
 
+// The width a cell of the grid needs to show `text` whole: the delegate's measure of an item
+// view cell, with the grid line the table draws at its right.
+int grid_cell_width(const QTableView* view, const QString& text) {
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.fontMetrics = view->fontMetrics();
+    option.text = text;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.textElideMode = view->textElideMode();
+    const QSize cell =
+        view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view);
+    return cell.width() + (view->showGrid() ? 1 : 0);
+}
+
 } // namespace
 
 TExportForm3::TExportForm3(QWidget* parent)
     : QDialog(parent), ui(new Ui::TExportForm3), m_list_statement{kChecksCreationSql, {}} {
     ui->setupUi(this);
     setObjectName("ExportForm3");
-    set_fixed_dialog_frame(this);
+    m_designed_size = size();
+    // Resizable: the columns take what the fonts need, and the user may widen them further.
+    set_sizable_dialog_frame(this);
+    keep_over_opener(this);
     setup_grid();
     // A register or export file that refuses the action is said with its reason, never left to
     // the crash reporter; the list keeps showing what the file holds.
@@ -176,9 +200,29 @@ bool TExportForm3::list_is_stale() const {
 }
 
 void TExportForm3::set_column_widths() {
-    const int widths[] = {55, 72, 68, 64, 70, 64, 4};
+    QTableView* view = ui->CheckGrid;
+    QHeaderView* header = view->horizontalHeader();
+    // The style book sets the fonts: measure in the fonts the grid paints with.
+    view->ensurePolished();
+    header->ensurePolished();
+    const auto widths =
+        register_column_widths([view](const QString& text) { return grid_cell_width(view, text); },
+                               [header](int column) { return header->sectionSizeHint(column); });
     for (int column = 0; column < register_grid_column_count; ++column)
-        ui->CheckGrid->setColumnWidth(column, widths[column]);
+        view->setColumnWidth(column, widths[column]);
+    fit_grid_to_columns();
+}
+
+void TExportForm3::fit_grid_to_columns() {
+    QTableView* view = ui->CheckGrid;
+    int columns = 0;
+    for (int column = 0; column < register_grid_column_count; ++column)
+        columns += view->columnWidth(column);
+    // Room for the vertical scroll bar is kept, so a long list does not hide the last column.
+    const int scroll_bar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    view->setMinimumWidth(
+        std::max(view->minimumWidth(), columns + scroll_bar + 2 * view->frameWidth()));
+    fit_dialog_to_layout(this, m_designed_size);
 }
 
 int TExportForm3::get_radio() const {

@@ -13,6 +13,7 @@
 #include "text/TextRows.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QIODevice;
@@ -105,6 +106,17 @@ CellEdit check_cell_edit(int column, const QString& typed);
 // only for the cells it shows, so a list of 100,000 checks scrolls as freely as one of ten.
 // Rows are numbered as the grid numbers them: row 0 is the header, data rows start at 1.
 // ---------------------------------------------------------------------------------------------
+
+// The grid's column widths, from the measure of what each column shows in the grid's font: the
+// Check#, Date and Amount columns fit their widest value (a check number of 10 digits, a date
+// yyyy-mm-dd, an amount of 12 digits and cents, written in the font's widest digit) and every
+// column but ID fits its header. Name, Memo and Account hold any text: they start at their
+// designed widths and the user drags them wider. The ID column stays a few pixels wide, there
+// but not shown. `cell_width` gives the width a cell needs for a text, `header_width` the width
+// a column's header needs.
+std::array<int, register_grid_column_count>
+register_column_widths(const std::function<int(const QString&)>& cell_width,
+                       const std::function<int(int column)>& header_width);
 
 class RegisterGridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -229,8 +241,12 @@ private:
     // Stores a cell's new text (once check_cell_edit takes it) in the register row `id` and
     // reloads the list on that row; nothing happens without an ID.
     void store_cell(int ACol, std::optional<qint64> id, const QString& typed);
+    // The grid as wide as its columns, and the window grown to hold it.
+    void fit_grid_to_columns();
 
     RegisterGridModel* m_grid = nullptr;
+    // The window's size as designed: it opens so where the screen has room and its columns fit.
+    QSize m_designed_size;
     RegisterStatement m_list_statement;
     // The register's data version when the list was last read.
     qint64 m_list_data_version = 0;

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
+#include <QWidget>
 
 #include <stdexcept>
 
@@ -78,6 +80,22 @@ void set_fixed_dialog_frame(QWidget* dialog) {
     // The designed size, grown where the layout needs more (longer texts, larger fonts), so
     // that no control is squeezed or cut off.
     dialog->setFixedSize(dialog->size().expandedTo(dialog->minimumSizeHint()));
+}
+
+void set_sizable_dialog_frame(QWidget* dialog) {
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    fit_dialog_to_layout(dialog, dialog->size());
+}
+
+void fit_dialog_to_layout(QWidget* dialog, const QSize& designed) {
+    QSize size = designed;
+    if (QScreen* screen = dialog->screen()) {
+        const QRect frame = dialog->frameGeometry();
+        const QSize decoration = frame.size() - dialog->geometry().size();
+        size = size.boundedTo(screen->availableGeometry().size() - decoration);
+    }
+    dialog->resize(size.expandedTo(dialog->minimumSizeHint()));
 }
 
 QString windows_style_book() {

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <Qt>
 #include <array>
@@ -118,6 +119,14 @@ void set_status(const QString& text);
 // The product message box: caption "Ledgerwick" and the main window's style book.
 // A fixed-size dialog frame with only the close box, at the size its layout gives.
 void set_fixed_dialog_frame(QWidget* dialog);
+// The same frame for a dialog the user may make larger than designed: its layout sets the least
+// size, and it opens at its designed size, grown to what the layout needs (see
+// fit_dialog_to_layout).
+void set_sizable_dialog_frame(QWidget* dialog);
+// Sizes such a dialog for its next opening: its designed size, grown to what its layout needs
+// now, and no larger than its screen's free area leaves room for (the layout's need comes
+// first).
+void fit_dialog_to_layout(QWidget* dialog, const QSize& designed);
 
 // The style book every window but the about window takes from the main window.
 QString windows_style_book();

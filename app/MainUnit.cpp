@@ -42,6 +42,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), ui(new Ui::TMainForm) {
     setFixedSize(644, 437);
     m_window_menu = new WindowMenu(this);
     m_window_menu->open_on_right_click(ui->HeaderBand);
+    m_window_menu->open_from_button(ui->WindowMenuButton);
     wire_handlers();
     keep_fields_on_one_line(this);
     setup_report_components();

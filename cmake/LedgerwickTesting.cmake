@@ -6,12 +6,14 @@ else()
   set(LEDGERWICK_TEST_TIMEOUT 300)
 endif()
 
-# add_unit_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS gui printing])
+# add_unit_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS gui printing] [XVFB])
 # One QtTest executable per unit or window, registered with ctest. Every test runs offscreen
 # with HOME and the XDG folders inside the build tree, never the user's real ones, and with the
 # CheckPDF test queue as its own default printer (LPDEST), whatever the machine's default is.
+# XVFB: the test runs with the xcb platform on a virtual X server of its own instead
+# (tests/support/run-under-xvfb.sh), and is skipped only where no X server can start.
 function(add_unit_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "XVFB" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   # The test's sources are checked for slots that QtTest would never run: building the test
   # fails on one.
   list(TRANSFORM T_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
@@ -22,10 +24,18 @@ function(add_unit_test)
     DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/CheckTestSlots.cmake VERBATIM)
   add_executable(${T_NAME} ${T_SOURCES} ${stamp})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ledgerwick_test_support ${T_LIBS})
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set(platform offscreen)
+  if(T_XVFB)
+    set(platform xcb)
+    add_test(NAME ${T_NAME} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-under-xvfb.sh
+                                    $<TARGET_FILE:${T_NAME}>)
+    set_tests_properties(${T_NAME} PROPERTIES SKIP_RETURN_CODE 77)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  endif()
   set(home ${CMAKE_BINARY_DIR}/test-home/${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LPDEST=CheckPDF;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/run;XDG_CONFIG_DIRS=${home}/etc-xdg;LEDGERWICK_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    ENVIRONMENT "QT_QPA_PLATFORM=${platform};LPDEST=CheckPDF;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/run;XDG_CONFIG_DIRS=${home}/etc-xdg;LEDGERWICK_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     TIMEOUT ${LEDGERWICK_TEST_TIMEOUT})
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")

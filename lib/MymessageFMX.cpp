@@ -2,6 +2,7 @@
 
 #include "ui_MymessageFMX.h"
 
+#include "shell/DialogPlacement.h"
 #include "shell/TopLevelWindows.h"
 
 #include <QApplication>
@@ -105,6 +106,9 @@ TMy::TMy(Mode mode, QWidget* owner) : QDialog(owner), ui(new Ui::TMy), m_mode(mo
     for (QPushButton* b : {ui->Button1, ui->Button2, ui->Button3}) {
         connect(b, &QPushButton::clicked, this, [this, b] { done(b->property("result").toInt()); });
     }
+    // A box belongs to the window that asked: it opens over it (the owner, else the active
+    // window), not over the main window when the register window or a dialog asked.
+    keep_over_opener(this);
     FormCreate();
 }
 
@@ -193,7 +197,9 @@ int TMy::Mess(const QString& title, const QString& body, int messageType) {
 }
 
 int TMy::run_input(const QString& title) {
-    setWindowTitle(QString());
+    // The input boxes show no caption. An empty title would not do: the X11 toolkit puts the
+    // application's name in its place. One blank shows as nothing.
+    setWindowTitle(input_box_caption);
     ui->TitleLabel->setText(title);
     hide_buttons_and_pictures();
     set_button(2, "Save", mrSave);
@@ -250,9 +256,6 @@ void TMy::reject() {
 int TMy::run_modal() {
     ui->TitleLabel->resize(ui->TitleLabel->width(), 37);
     ui->BodyLabel->resize(ui->BodyLabel->width(), 70);
-    if (QWidget* main = application_main_window()) {
-        move(main->geometry().center() - rect().center());
-    }
     if (!BoxSeam::armed())
         return exec();
 

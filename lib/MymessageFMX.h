@@ -30,6 +30,8 @@ class TMy : public QDialog {
     Q_PROPERTY(QColor TextColor READ TextColor WRITE setTextColor)
 public:
     enum class Mode { Message, Line, Memo };
+    // The caption of the line and memo input boxes: a blank, which shows as an empty title bar.
+    static inline const QString input_box_caption = QStringLiteral(" ");
 
     explicit TMy(Mode mode, QWidget* owner = nullptr);
     ~TMy() override;

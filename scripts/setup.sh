@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(cmake ninja-build g++ binutils qt6-base-dev qt6-base-dev-tools libqt6printsupport6
           qt6-qpa-plugins libcups2-dev libsqlite3-dev sqlite3 cups printer-driver-cups-pdf poppler-utils
-          xvfb xauth fonts-dejavu fonts-liberation python3-fonttools
+          xvfb xauth x11-utils fonts-dejavu fonts-liberation python3-fonttools
           clang libclang-rt-14-dev util-linux)
 
 missing=()

@@ -1,5 +1,6 @@
 #include "shell/WindowMenu.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QKeySequence>
@@ -31,6 +32,15 @@ void WindowMenu::append_item(int command, const QString& text) {
 void WindowMenu::open_on_right_click(QWidget* widget) {
     widget->setContextMenuPolicy(Qt::DefaultContextMenu);
     widget->installEventFilter(this);
+}
+
+void WindowMenu::open_from_button(QAbstractButton* button) {
+    connect(button, &QAbstractButton::clicked, this, [this, button] { popup_under(button); });
+}
+
+void WindowMenu::popup_under(const QWidget* widget) {
+    const int left = widget->width() - m_menu->sizeHint().width();
+    m_menu->popup(widget->mapToGlobal(QPoint(left, widget->height())));
 }
 
 void WindowMenu::popup() {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class QAbstractButton;
 class QMenu;
 class QWidget;
 
@@ -29,7 +30,12 @@ public:
     void append_item(int command, const QString& text);
     // Opens the menu on a right-click anywhere on the given widget.
     void open_on_right_click(QWidget* widget);
+    // Opens the menu under the given button when it is pressed (by the mouse or the keyboard):
+    // the visible way to the menu, where a window manager keeps Alt+Space for its own menu.
+    void open_from_button(QAbstractButton* button);
     void popup();
+    // Opens the menu just below the widget, its right edge at the widget's right edge.
+    void popup_under(const QWidget* widget);
 
     // Installs a handler for every command and returns the one it replaces (null: default).
     CommandHandler install_handler(CommandHandler handler);

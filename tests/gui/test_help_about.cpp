@@ -18,13 +18,17 @@
 #include "animation/FloatAnimation.h"
 #include "crash/CrashReporter.h"
 #include "registry/Registry.h"
+#include "shell/WindowMenu.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -309,6 +313,73 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(HelpForm));
         QTest::keyClick(HelpForm, Qt::Key_Escape);
         QVERIFY(!HelpForm->isVisible());
+    }
+
+    // The header band's menu button is the visible way to About and Help: Tab reaches it from
+    // the Help button, Space opens the window menu under it, and the keyboard chooses "About...".
+    // The mouse opens it too, and a right-click on the band and Alt+Space still do.
+    void menu_button_opens_the_window_menu_under_itself() {
+        start_with_help();
+        MainForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(MainForm));
+        Ui::TMainForm* ui = MainForm->ui;
+        QMenu* menu = MainForm->window_menu()->menu();
+        QToolButton* button = ui->WindowMenuButton;
+        QVERIFY(!button->toolTip().isEmpty());
+        QVERIFY(ui->HeaderBand->isAncestorOf(button));
+
+        ui->HelpBatchButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Space);
+        QTRY_VERIFY(menu->isVisible());
+        const QRect under(button->mapToGlobal(QPoint(0, 0)), button->size());
+        QCOMPARE(menu->geometry().top(), under.bottom() + 1);
+        QVERIFY2(menu->geometry().left() <= under.right() &&
+                     menu->geometry().right() >= under.left(),
+                 "the menu does not open under the button");
+        // The last two items are "About..." and "Help": up twice from the bottom.
+        bool about_shown = false;
+        QTimer::singleShot(0, [&] {
+            QTest::keyClick(menu, Qt::Key_Up);
+            QTest::keyClick(menu, Qt::Key_Up);
+            QCOMPARE(menu->activeAction() ? menu->activeAction()->text() : QString(),
+                     QString("About..."));
+            QTimer::singleShot(200, [&] {
+                about_shown = AboutBox->isVisible();
+                AboutBox->ui->CloseButton->click();
+            });
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTRY_VERIFY(about_shown);
+        QTRY_VERIFY(!AboutBox->isVisible());
+        QVERIFY(!menu->isVisible());
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(menu->isVisible());
+        menu->close();
+        QContextMenuEvent right_click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                      ui->HeaderBand->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(ui->HeaderBand, &right_click);
+        QTRY_VERIFY(menu->isVisible());
+        menu->close();
+        MainForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(MainForm));
+        QTest::keyClick(MainForm, Qt::Key_Space, Qt::AltModifier);
+        QTRY_VERIFY(menu->isVisible());
+        menu->close();
+    }
+
+    // The help page says where the window menu is: it names the button as the band shows it.
+    void help_page_names_the_menu_button() {
+        start_with_help();
+        MainForm->main_window_proc(TMainForm::kHelpCommand);
+        QVERIFY(QTest::qWaitForWindowExposed(HelpForm));
+        const QString page = panel()->toPlainText();
+        const QString button = MainForm->ui->WindowMenuButton->text();
+        QVERIFY2(page.contains(button + " button"), qPrintable(button));
+        QVERIFY(page.contains("window menu"));
+        QVERIFY(page.contains("About..."));
     }
 
     void help_window_opens_beside_the_main_window() {

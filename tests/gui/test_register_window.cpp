@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -266,7 +267,7 @@ private slots:
     }
 
     // The last start-up step sizes the columns and fills the list with the newest 30 checks of
-    // the last account; showing the window narrows the ID column.
+    // the last account; showing the window narrows the ID column (there, not shown).
     void filled_at_start_up() {
         make_data_folder({{"Ledgerwick.ini", kSettings}});
         add_checks(register_path(), kChecks);
@@ -275,9 +276,7 @@ private slots:
         QCOMPARE(get_export_account(), QString("Main"));
         QCOMPARE(listed(), (QStringList{"1009", "1007", "1005", "1003", "1001"}));
         QTableView* view = ExportForm3->ui->CheckGrid;
-        const QList<int> widths{55, 72, 68, 64, 70, 64, 4};
-        for (int c = 0; c < register_grid_column_count; ++c)
-            QCOMPARE(view->columnWidth(c), widths[c]);
+        QCOMPARE(view->columnWidth(IdCol), 4);
         QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), QString("Check#"));
         QCOMPARE(view->model()->headerData(1, Qt::Horizontal).toString(), QString("Date"));
         // Read straight from the register, nothing converted.
@@ -291,6 +290,44 @@ private slots:
         ExportForm3->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(ExportForm3));
         QCOMPARE(view->columnWidth(IdCol), 3);
+    }
+
+    // The columns are as wide as the widest value each shows in the fonts the grid paints with
+    // (Qt's own measure of the cells and headers shown), and the window holds them all: the
+    // largest check number, a date, an amount of twelve digits, and every header.
+    void columns_show_their_widest_values() {
+        start_window({{"2147483647", "2026-12-28", "Dora", "999999999999.99", "", "Main"},
+                      {"1000", "2026-12-30", "Ed", "888888888888.88", "", "Main"}});
+        QTableView* view = ExportForm3->ui->CheckGrid;
+        QCOMPARE(listed(), (QStringList{"1000", "2147483647"}));
+        // The view's measure of the cells it shows (public in the item view).
+        const QAbstractItemView* cells = view;
+        for (int column : {CheckNumCol, CheckDateCol, AmountCol})
+            QVERIFY2(view->columnWidth(column) >= cells->sizeHintForColumn(column),
+                     qPrintable(QString("%1: %2 px for values needing %3")
+                                    .arg(register_grid_headers()[column])
+                                    .arg(view->columnWidth(column))
+                                    .arg(cells->sizeHintForColumn(column))));
+        for (int column = 0; column < IdCol; ++column)
+            QVERIFY2(view->columnWidth(column) >= view->horizontalHeader()->sectionSizeHint(column),
+                     qPrintable(register_grid_headers()[column]));
+        // Every column in view, none behind a sideways scroll.
+        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+    }
+
+    // The window opens at its designed size where its columns fit, and the user may make it
+    // larger: the grid takes the room.
+    void window_can_be_made_larger() {
+        start_window();
+        const QSize start = ExportForm3->size();
+        QVERIFY2(start.width() >= 651 && start.height() >= 440,
+                 qPrintable(QString("%1x%2").arg(start.width()).arg(start.height())));
+        QVERIFY(ExportForm3->maximumWidth() > start.width());
+        QVERIFY(ExportForm3->maximumHeight() > start.height());
+        const int grid_width = ExportForm3->ui->CheckGrid->width();
+        ExportForm3->resize(start + QSize(120, 80));
+        QTRY_COMPARE(ExportForm3->size(), start + QSize(120, 80));
+        QTRY_VERIFY(ExportForm3->ui->CheckGrid->width() >= grid_width + 120);
     }
 
     void periods_data() {

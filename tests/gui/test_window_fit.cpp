@@ -15,6 +15,7 @@
 #include "ui_MainUnit.h"
 
 #include "report/designer/Designer.h"
+#include "shell/WindowMenu.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 
 using namespace program_fixture;
@@ -150,6 +152,57 @@ void add_account(const QString& name) {
     MainForm->ui->AddAccountButton->click();
 }
 
+// Why a dialog's place is wrong, or empty: it must lie wholly on the screen's free area, its
+// frame centred on its opener's frame as nearly as that area allows (to a pixel of rounding).
+QString misplaced(const QWidget* dialog, const QWidget* opener) {
+    const QRect screen = dialog->screen()->availableGeometry();
+    const QRect frame = dialog->frameGeometry();
+    const QPoint wanted = opener->frameGeometry().center();
+    const auto nearest = [](int centre, int low, int high, int size) {
+        return std::clamp(centre, low + size / 2, std::max(low + size / 2, high - size / 2));
+    };
+    const QPoint expected(nearest(wanted.x(), screen.left(), screen.right(), frame.width()),
+                          nearest(wanted.y(), screen.top(), screen.bottom(), frame.height()));
+    const QPoint off = frame.center() - expected;
+    if (screen.contains(frame) && std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1)
+        return {};
+    return QString("%1 at %2 over %3 at %4 on %5 (centre wanted at %6,%7)")
+        .arg(describe(dialog), rect_text(frame), describe(opener),
+             rect_text(opener->frameGeometry()), rect_text(screen))
+        .arg(expected.x())
+        .arg(expected.y());
+}
+
+// Puts a window's frame at a place given in shares of the screen's free area, its corner past
+// the area's edges when a share is below 0 or its far edge past them when above 1.
+void place_window(QWidget* window, QPointF share) {
+    const QRect screen = window->screen()->availableGeometry();
+    const QSize frame = window->frameGeometry().size();
+    const QPoint corner(screen.left() + qRound(share.x() * (screen.width() - frame.width())),
+                        screen.top() + qRound(share.y() * (screen.height() - frame.height())));
+    window->move(corner);
+    QTRY_COMPARE(window->frameGeometry().topLeft(), corner);
+}
+
+// Opens a modal window through `open` and gives `check` the window once it is active.
+void when_modal_opens(const std::function<void()>& open,
+                      const std::function<void(QWidget*)>& check) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || seen || !modal->isActiveWindow())
+            return;
+        seen = true;
+        check(modal);
+        modal->close();
+    });
+    poll.start();
+    open();
+    QVERIFY2(seen, "no modal window opened");
+}
+
 QString long_text(int words) {
     QStringList list;
     for (int i = 0; i < words; ++i)
@@ -228,6 +281,83 @@ private slots:
         QVERIFY(dialog);
         const QStringList problems = misfits_of_modal([dialog] { dialog->exec(); }, settleMs);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+    }
+
+    // Each dialog opens over the main window wherever it stands, also when the main window was
+    // moved into a corner or partly off the screen, and lies wholly on the screen's free area
+    // (the custom items dialog is taller than the main window: at the top it is held on the
+    // screen). Past the top left edge is left out: the offscreen platform moves a window whose
+    // client area would start there back onto the screen by itself.
+    void dialogs_open_over_the_main_window_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPointF>("main");
+        const QList<QPair<QString, QPointF>> places{{"at the top left", {0, 0}},
+                                                    {"at the bottom right", {1, 1}},
+                                                    {"half past the bottom right", {1.5, 1.5}}};
+        for (const QString name : {"add account", "payees", "custom items", "register", "about"})
+            for (const auto& [place, share] : places)
+                QTest::newRow(qPrintable(name + ", main window " + place)) << name << share;
+    }
+    void dialogs_open_over_the_main_window() {
+        QFETCH(QString, name);
+        QFETCH(QPointF, main);
+        place_window(MainForm, main);
+        Ui::TMainForm* ui = MainForm->ui;
+        // Opened as a user opens them: by the main window's buttons and its window menu.
+        const QMap<QString, std::function<void()>> open{
+            {"add account", [ui] { ui->AddAccountButton->click(); }},
+            {"payees", [ui] { ui->Button2->click(); }},
+            {"custom items", [ui] { ui->CustomButton->click(); }},
+            {"register", [ui] { ui->DatabaseButton->click(); }},
+            {"about", [] { MainForm->window_menu()->send_command(TMainForm::kAboutCommand); }}};
+        const QMap<QString, QString> opened{{"add account", "AddAccountForm"},
+                                            {"payees", "EditPayeeForm"},
+                                            {"custom items", "VarForm"},
+                                            {"register", "ExportForm3"},
+                                            {"about", "AboutBox"}};
+        QString problem = "not checked";
+        QString shown;
+        when_modal_opens(open.value(name), [&](QWidget* dialog) {
+            shown = dialog->objectName();
+            problem = misplaced(dialog, MainForm);
+        });
+        QCOMPARE(shown, opened.value(name));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // A box opens over the window that asked, here the register window standing partly off the
+    // screen, not over the main window.
+    void boxes_open_over_the_window_that_asked_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QPointF>("opener");
+        QTest::newRow("message, register window at the top left") << 0 << QPointF(0, 0);
+        QTest::newRow("message, register window past the bottom right") << 0 << QPointF(1.4, 1.4);
+        QTest::newRow("line input, register window at the bottom right") << 1 << QPointF(1, 1);
+        QTest::newRow("memo input, register window past the bottom") << 2 << QPointF(0.5, 1.4);
+    }
+    void boxes_open_over_the_window_that_asked() {
+        QFETCH(int, kind);
+        QFETCH(QPointF, opener);
+        QString problem = "not checked";
+        when_modal_opens([] { MainForm->ui->DatabaseButton->click(); },
+                         [&](QWidget* window) {
+                             place_window(window, opener);
+                             when_modal_opens(
+                                 [kind] {
+                                     QString line;
+                                     QStringList lines;
+                                     if (kind == 0)
+                                         show_message_box("Delete this check? #1001", "", 1,
+                                                          "Ledgerwick");
+                                     else if (kind == 1)
+                                         input_line_box("Edit Name", "Name", line);
+                                     else
+                                         input_memo_box("Memo", "Memo", lines);
+                                 },
+                                 [&](QWidget* box) { problem = misplaced(box, window); });
+                             QCOMPARE(window->objectName(), QString("ExportForm3"));
+                         });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     void help_window() {

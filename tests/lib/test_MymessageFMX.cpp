@@ -119,7 +119,8 @@ private slots:
         QCOMPARE(result, answer.close_box ? int(mrCancel) : answer.result);
         QCOMPARE(v, value);
         const ShownBox& box = BoxSeam::shown().last();
-        QCOMPARE(box.caption, QString()); // input boxes never show a caption
+        // Input boxes show no caption: a blank, since an empty one shows the application's name.
+        QCOMPARE(box.caption, QString(" "));
         QCOMPARE(box.text, QString("Old"));
         QCOMPARE(box.buttons, (QStringList{"Save", "Cancel"}));
         QCOMPARE(box.icon, QString("question"));
