@@ -369,6 +369,13 @@ private slots:
                  qPrintable("framed, the dialog needs " + rect_text(frame_seen)));
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(ui->CustomEdit8->text(), QString("Gate code 4411"));
+        // Where the screen has room for the designed height, the dialog keeps it and nothing
+        // scrolls.
+        if (screen.height() >=
+            548 + window_frame_margins(VarForm).top() + window_frame_margins(VarForm).bottom()) {
+            QCOMPARE(VarForm->height(), 548);
+            QCOMPARE(ui->ItemsScroll->verticalScrollBar()->maximum(), 0);
+        }
     }
 
     // The help window is placed by its whole frame, title bar included, although the offscreen
