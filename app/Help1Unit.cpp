@@ -5,11 +5,13 @@
 #include "MyAppData.h"
 #include "ui_Help1Unit.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QScreen>
 #include <QShortcut>
+#include <QWindow>
 
 THelpForm* HelpForm = nullptr;
 
@@ -158,8 +160,7 @@ void THelpForm::setVisible(bool visible) {
         // would otherwise come up on another screen than the main window's.
         const QRect screen = MainForm->screen()->availableGeometry();
         if (!m_placed || !screen.intersects(frameGeometry())) {
-            const QSize frame = frameGeometry().size().expandedTo(size());
-            move(place_beside(MainForm->frameGeometry(), frame, screen));
+            place_beside_main_window(screen);
             m_placed = true;
         }
     }
@@ -170,4 +171,32 @@ void THelpForm::setVisible(bool visible) {
         raise();
         activateWindow();
     }
+}
+
+void THelpForm::place_beside_main_window(const QRect& screen) {
+    // Until the window manager has framed the window (on X11 only once it is mapped) its frame
+    // is not known, and a placement by the bare window would leave the bottom edge below the
+    // screen by the title bar: the reserve stands in for the frame until then.
+    const QMargins frame = window_frame_margins(this);
+    resize(size().boundedTo(screen.size().shrunkBy(frame)).expandedTo(minimumSizeHint()));
+    move(place_beside(MainForm->frameGeometry(), size().grownBy(frame), screen));
+    m_check_frame = true;
+}
+
+bool THelpForm::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // The first move or activation once the window manager has framed the window: where the
+    // real frame is larger than the reserve, the window is placed again by it, once.
+    const bool framed = windowHandle() && !windowHandle()->frameMargins().isNull();
+    if (m_check_frame && framed && isVisible() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::WindowActivate)) {
+        m_check_frame = false;
+        const QRect screen =
+            MainForm && MainForm->screen() ? MainForm->screen()->availableGeometry() : QRect();
+        if (!screen.isEmpty() && !screen.contains(frameGeometry())) {
+            place_beside_main_window(screen);
+            m_check_frame = false;
+        }
+    }
+    return handled;
 }

@@ -36,8 +36,15 @@ public:
 
     Ui::THelpForm* ui;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // Fits the window to the screen and puts its frame beside the main window's.
+    void place_beside_main_window(const QRect& screen);
+
     bool m_placed = false;
+    bool m_check_frame = false; // placed before the window manager's frame was known
 };
 
 extern THelpForm* HelpForm;

@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -77,9 +80,50 @@ void set_status(const QString& text) {
 void set_fixed_dialog_frame(QWidget* dialog) {
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    // The designed size, grown where the layout needs more (longer texts, larger fonts), so
-    // that no control is squeezed or cut off.
-    dialog->setFixedSize(dialog->size().expandedTo(dialog->minimumSizeHint()));
+    dialog->setFixedSize(fitted_dialog_size(dialog, room_inside_frame(dialog)));
+}
+
+QSize fitted_dialog_size(QWidget* dialog, const QSize& room) {
+    QList<QScrollArea*> panels;
+    for (QScrollArea* area : dialog->findChildren<QScrollArea*>())
+        if (area->widgetResizable() && area->widget())
+            panels << area;
+    // The designed size, grown where the layout needs more (longer texts, larger fonts), with
+    // every scrolling panel as tall as its contents: where the screen has room, nothing scrolls
+    // and the dialog looks as designed.
+    QList<int> kept_minimum;
+    for (QScrollArea* area : panels) {
+        kept_minimum << area->minimumHeight();
+        area->setMinimumHeight(area->widget()->minimumSizeHint().height() + 2 * area->frameWidth());
+    }
+    QSize size = dialog->size().expandedTo(dialog->minimumSizeHint());
+    for (qsizetype i = 0; i < panels.size(); ++i)
+        panels[i]->setMinimumHeight(kept_minimum[i]);
+    if (size.height() > room.height() && !panels.isEmpty()) {
+        // Too tall for the screen: the panels scroll, and their vertical bar takes its width
+        // beside the contents rather than from them.
+        size.setHeight(room.height());
+        size.rwidth() += dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, dialog);
+    }
+    return size.expandedTo(dialog->minimumSizeHint());
+}
+
+QMargins window_frame_margins(const QWidget* window) {
+    if (const QWindow* handle = window->windowHandle())
+        if (!handle->frameMargins().isNull())
+            return handle->frameMargins();
+    // A title bar of 32 and borders of 4 logical pixels cover the usual window managers' frames
+    // at any scale (the frame is not scaled with the program, so it takes fewer logical pixels
+    // the larger the scale).
+    return {4, 32, 4, 4};
+}
+
+QSize room_inside_frame(const QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    const QMargins frame = window_frame_margins(window);
+    return screen->availableGeometry().size().shrunkBy(frame);
 }
 
 void set_sizable_dialog_frame(QWidget* dialog) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QMargins>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -117,7 +118,8 @@ void clear_batch_row(int n);
 void clear_status();
 void set_status(const QString& text);
 // The product message box: caption "Ledgerwick" and the main window's style book.
-// A fixed-size dialog frame with only the close box, at the size its layout gives.
+// A fixed-size dialog frame with only the close box, at the size its layout gives, cut to the
+// screen where it would not fit (see fitted_dialog_size).
 void set_fixed_dialog_frame(QWidget* dialog);
 // The same frame for a dialog the user may make larger than designed: its layout sets the least
 // size, and it opens at its designed size, grown to what the layout needs (see
@@ -127,6 +129,18 @@ void set_sizable_dialog_frame(QWidget* dialog);
 // now, and no larger than its screen's free area leaves room for (the layout's need comes
 // first).
 void fit_dialog_to_layout(QWidget* dialog, const QSize& designed);
+// The size of a fixed dialog on a screen whose free area leaves `room` inside the window frame:
+// its designed size, grown to what its layout needs with every scrolling panel showing all of
+// its contents. Where that is taller than the room, the scrolling panels take the cut (and
+// their scroll bar's width) and the controls outside them stay in view; never smaller than the
+// layout's minimum.
+QSize fitted_dialog_size(QWidget* dialog, const QSize& room);
+// What the window frame (title bar, borders) adds around a top-level window. Known once the
+// window manager has framed the window (on X11 only after it is mapped); until then a
+// conservative reserve, so that a window sized or placed by it never reaches below the screen.
+QMargins window_frame_margins(const QWidget* window);
+// The part of the screen's free area that a window's contents can take, its frame aside.
+QSize room_inside_frame(const QWidget* window);
 
 // The style book every window but the about window takes from the main window.
 QString windows_style_book();

@@ -7,27 +7,34 @@
 #include "EditPayee.h"
 #include "ExportUnit3.h"
 #include "Help1Unit.h"
+#include "LedgerwickTypes.h"
 #include "MainUnit.h"
 #include "MymessageFMX.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "ui_AddAccountUnit.h"
+#include "ui_CustomVars.h"
 #include "ui_MainUnit.h"
 
 #include "report/designer/Designer.h"
+#include "report/designer/DesignerCanvas.h"
 #include "shell/WindowMenu.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 #include <algorithm>
 #include <functional>
@@ -56,11 +63,23 @@ bool may_overhang(const QWidget* w) {
     return false;
 }
 
+// A splitter's panel the user (or the window, on a small screen) has folded away shows nothing.
+bool folded_away(const QWidget* w) {
+    for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<const QSplitter*>(p->parentWidget()) && (!p->width() || !p->height()))
+            return true;
+    return false;
+}
+
 // Problems of one shown window: outside the screen's free area, smaller than its layout needs,
 // or a visible control that lies outside the window or its parent.
 QStringList misfits(QWidget* window) {
     QStringList problems;
-    const QRect screen = window->screen()->availableGeometry();
+    QRect screen = window->screen()->availableGeometry();
+    // A maximised window is as large as the screen in whole device pixels, which at a
+    // fractional scale may round to one logical pixel more than the screen's logical size.
+    if (window->isMaximized())
+        screen.adjust(0, 0, 1, 1);
     if (!screen.contains(window->frameGeometry()))
         problems << QString("%1 at %2 leaves the screen %3")
                         .arg(describe(window), rect_text(window->frameGeometry()),
@@ -76,7 +95,8 @@ QStringList misfits(QWidget* window) {
                             .arg(need.height());
     }
     for (QWidget* child : window->findChildren<QWidget*>()) {
-        if (!child->isVisibleTo(window) || child->isWindow() || may_overhang(child))
+        if (!child->isVisibleTo(window) || child->isWindow() || may_overhang(child) ||
+            folded_away(child))
             continue;
         const QRect inWindow(child->mapTo(window, QPoint(0, 0)), child->size());
         if (!window->rect().contains(inWindow))
@@ -127,6 +147,90 @@ QStringList sideways_scrolling_panels(QWidget* window) {
                             .arg(area->horizontalScrollBar()->maximum())
                             .arg(describe(area->widget()));
     return problems;
+}
+
+// Where the window manager draws a top-level window's frame: at the window's position (which
+// is its frame's corner), as large as the window with the frame the program reserves for it.
+// The offscreen screen draws no frame, so this is the frame a real desktop would add.
+QRect frame_as_drawn(const QWidget* window) {
+    return QRect(window->frameGeometry().topLeft(),
+                 window->size().grownBy(window_frame_margins(window)));
+}
+
+// Whether a tool bar entry is something to use: a command, or a widget holding a control
+// (not a spacer or a bare label).
+bool usable_entry(QToolBar* bar, QAction* a) {
+    if (a->isSeparator())
+        return false;
+    if (!a->text().isEmpty())
+        return true;
+    QWidget* shown = bar->widgetForAction(a);
+    if (!shown)
+        return false;
+    if (shown->focusPolicy() != Qt::NoFocus)
+        return true;
+    for (QWidget* inner : shown->findChildren<QWidget*>())
+        if (inner->focusPolicy() != Qt::NoFocus)
+            return true;
+    return false;
+}
+
+// Tool bar entries a user cannot reach: neither shown whole in the tool bar nor listed in the
+// menu its overflow button opens.
+QStringList unreachable_tool_actions(QToolBar* bar) {
+    QStringList in_overflow;
+    auto* overflow = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+    if (overflow && overflow->isVisible()) {
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator() && menu->actionGeometry(a).isValid() &&
+                    menu->rect().contains(menu->actionGeometry(a)))
+                    in_overflow << a->objectName();
+            menu->close();
+        });
+        QTest::mouseClick(overflow, Qt::LeftButton);
+    }
+    QStringList problems;
+    for (QAction* a : bar->actions()) {
+        if (!usable_entry(bar, a))
+            continue;
+        QWidget* shown = bar->widgetForAction(a);
+        const bool in_bar =
+            shown && shown->isVisibleTo(bar) && bar->rect().contains(shown->geometry());
+        if (!in_bar && !in_overflow.contains(a->objectName()))
+            problems << QString("\"%1\" is neither in the tool bar (%2 wide) nor in its overflow "
+                                "menu (%3)")
+                            .arg(a->text().isEmpty() && shown ? describe(shown) : a->text())
+                            .arg(bar->width())
+                            .arg(in_overflow.join(", "));
+    }
+    return problems;
+}
+
+// Chooses a zoom the way a user can on this screen: from the tool bar's combo box where it is
+// shown, else from the Zoom submenu of the overflow menu.
+void choose_zoom(report::designer::Designer& d, const QString& percent) {
+    QAction* zoom = d.action("zoomAction");
+    auto* combo = d.findChild<QComboBox*>("zoomCombo");
+    if (!zoom && !combo)
+        return;
+    if (combo && combo->isVisible()) {
+        // The list ignores a release that follows its opening too quickly to be a choice, so
+        // the choice is made with the keys once it is open.
+        QTest::mouseClick(combo, Qt::LeftButton);
+        QTRY_VERIFY(combo->view()->isVisible());
+        const int target = combo->findText(percent);
+        while (combo->view()->currentIndex().row() < target)
+            QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        return;
+    }
+    if (zoom && zoom->menu())
+        for (QAction* choice : zoom->menu()->actions())
+            if (choice->text() == percent)
+                choice->trigger();
 }
 
 // Width of the part of a combo box that shows its text.
@@ -360,23 +464,77 @@ private slots:
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
+    // Custom8 and OK at the bottom of the dialog are reached with Tab and the mouse, whatever
+    // the dialog's height on this screen: the items scroll into view, OK stays on screen.
+    void custom_items_reach_the_last_item_and_ok() {
+        Ui::TVarForm* ui = VarForm->ui;
+        QString seen_focus;
+        QRect last_item_seen, view_seen, ok_seen, frame_seen;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(VarForm->isActiveWindow());
+            QTRY_COMPARE(QApplication::focusWidget(), ui->CustomEdit1);
+            for (int n = 2; n <= 8; ++n)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen_focus = QApplication::focusWidget()->objectName();
+            QTest::keyClicks(QApplication::focusWidget(), "Gate code 4411");
+            QWidget* view = ui->ItemsScroll->viewport();
+            last_item_seen =
+                QRect(ui->CustomEdit8->mapTo(view, QPoint(0, 0)), ui->CustomEdit8->size());
+            view_seen = view->rect();
+            ok_seen = QRect(ui->SaveCustomButton->mapToGlobal(QPoint(0, 0)),
+                            ui->SaveCustomButton->size());
+            frame_seen = frame_as_drawn(VarForm);
+            QTest::mouseClick(ui->SaveCustomButton, Qt::LeftButton);
+            if (VarForm->isVisible())
+                VarForm->reject();
+        });
+        const int result = VarForm->exec();
+        const QRect screen = VarForm->screen()->availableGeometry();
+        QCOMPARE(seen_focus, QString("CustomEdit8"));
+        QVERIFY2(view_seen.contains(last_item_seen),
+                 qPrintable(rect_text(last_item_seen) + " outside " + rect_text(view_seen)));
+        QVERIFY2(screen.contains(ok_seen),
+                 qPrintable("OK at " + rect_text(ok_seen) + " off " + rect_text(screen)));
+        QVERIFY2(frame_seen.height() <= screen.height(),
+                 qPrintable("framed, the dialog needs " + rect_text(frame_seen)));
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(ui->CustomEdit8->text(), QString("Gate code 4411"));
+        // Where the screen has room for the designed height, the dialog keeps it and nothing
+        // scrolls.
+        if (screen.height() >=
+            548 + window_frame_margins(VarForm).top() + window_frame_margins(VarForm).bottom()) {
+            QCOMPARE(VarForm->height(), 548);
+            QCOMPARE(ui->ItemsScroll->verticalScrollBar()->maximum(), 0);
+        }
+    }
+
+    // The help window is placed by its whole frame, title bar included, although the offscreen
+    // screen (like X11 before the window is mapped) does not know the frame yet.
     void help_window() {
         HelpForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(HelpForm));
-        const QStringList problems = misfits(HelpForm);
+        QStringList problems = misfits(HelpForm);
+        const QRect screen = HelpForm->screen()->availableGeometry();
+        if (!screen.contains(frame_as_drawn(HelpForm)))
+            problems << QString("framed, the help window lies at %1, off the screen %2")
+                            .arg(rect_text(frame_as_drawn(HelpForm)), rect_text(screen));
         HelpForm->hide();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
     }
 
     void template_designer_data() {
         QTest::addColumn<QString>("file");
-        QTest::newRow("single check") << "Single Check.fr3";
-        QTest::newRow("three blank checks") << "Three Blank Checks.fr3";
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("single check") << "Single Check.fr3" << false;
+        QTest::newRow("three blank checks") << "Three Blank Checks.fr3" << false;
+        QTest::newRow("single check, maximised") << "Single Check.fr3" << true;
     }
     // Opened from the Settings tab's "Edit Template" with a text object chosen, so the whole
-    // property panel is in use.
+    // property panel is in use. The page view keeps a usable width (no narrower than the
+    // property panel), every tool bar command can be reached and a zoom chosen.
     void template_designer() {
         QFETCH(QString, file);
+        QFETCH(bool, maximised);
         Ui::TMainForm* ui = MainForm->ui;
         for (int i = 0; i < ui->TabControl1->count(); ++i)
             if (ui->TabControl1->widget(i)->isAncestorOf(ui->EditTemplateButton))
@@ -390,8 +548,22 @@ private slots:
             const auto texts = d.object_list()->findItems("(Text)", Qt::MatchEndsWith);
             if (!texts.isEmpty())
                 d.object_list()->setCurrentItem(texts.first());
+            if (maximised) {
+                d.showMaximized();
+                QTRY_VERIFY(d.isMaximized());
+            }
             QTest::qWait(50);
             problems = misfits(&d) + sideways_scrolling_panels(&d);
+            // Usable: two fifths of the window or more for the page itself.
+            const QWidget* page_view = d.canvas()->parentWidget();
+            if (page_view->width() * 5 < d.width() * 2)
+                problems << QString("the page view is %1 wide in a window %2 wide")
+                                .arg(page_view->width())
+                                .arg(d.width());
+            problems += unreachable_tool_actions(d.findChild<QToolBar*>("designerTools"));
+            choose_zoom(d, "150%");
+            if (d.canvas()->zoom() != 1.5)
+                problems << QString("zoom is %1 after choosing 150%").arg(d.canvas()->zoom());
             d.action("closeAction")->trigger();
         });
         ui->EditTemplateButton->click();

@@ -3,6 +3,7 @@
 #include "report/DialogSeam.h"
 #include "report/Fonts.h"
 #include "report/designer/DesignerCanvas.h"
+#include "report/designer/ToolChoiceAction.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,8 +24,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace report::designer {
 namespace {
+
+// The side panels' widths where the window has room for them.
+constexpr int kObjectPanelWidth = 230;
+constexpr int kPropertyPanelWidth = 300;
 
 std::function<void(Designer&)>& open_hook() {
     static std::function<void(Designer&)> hook;
@@ -93,6 +100,19 @@ void Designer::fit_to(const QRect& area) {
     const QSize wanted(int(area.width() * 0.92), int(area.height() * 0.9));
     resize(wanted.expandedTo(minimumSizeHint()).boundedTo(room));
     move(area.center() - rect().center());
+    share_width_with_page_view(width());
+}
+
+// The page view is what the designer is for: on a small screen (or at a large scale) the
+// objects and variables panel starts folded away where it would leave the page view less than
+// 40% of the window's width. Its handle at the window's left edge drags it open again.
+void Designer::share_width_with_page_view(int window_width) {
+    auto* split = findChild<QSplitter*>(QStringLiteral("designerSplit"));
+    const int properties = std::max(
+        kPropertyPanelWidth, findChild<QWidget*>(QStringLiteral("propertyScroll"))->minimumWidth());
+    const int page_room = window_width - 2 * split->handleWidth() - properties;
+    if (page_room - kObjectPanelWidth < window_width * 2 / 5)
+        split->setSizes({0, page_room, properties});
 }
 
 Designer::~Designer() = default;
@@ -123,6 +143,7 @@ void Designer::build_layout() {
     root->addWidget(tools);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("designerSplit"));
     root->addWidget(split, 1);
 
     auto* left = new QSplitter(Qt::Vertical, split);
@@ -166,7 +187,12 @@ void Designer::build_layout() {
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setStretchFactor(2, 0);
-    split->setSizes({230, 800, 300});
+    // Both side panels fold away when dragged narrower than their controls; the page view
+    // never does.
+    split->setCollapsible(0, true);
+    split->setCollapsible(1, false);
+    split->setCollapsible(2, true);
+    split->setSizes({kObjectPanelWidth, 800, kPropertyPanelWidth});
 
     m_status = new QLabel(this);
     m_status->setContentsMargins(6, 3, 6, 3);
@@ -245,23 +271,24 @@ void Designer::build_actions() {
     snap->setChecked(true);
     connect(snap, &QAction::toggled, this, [this](bool on) { m_canvas->set_snap(on); });
 
-    tools->addWidget(new QLabel(QStringLiteral("  Zoom "), tools));
-    m_zoom = new QComboBox(tools);
-    m_zoom->setObjectName(QStringLiteral("zoomCombo"));
+    // Zoom and page are actions, not bare widgets, so that a tool bar too narrow for them
+    // (a small screen at a large scale) still offers them in its overflow menu.
+    m_zoom = new ToolChoiceAction(QStringLiteral("Zoom"), QStringLiteral("zoomCombo"), this);
+    m_zoom->setObjectName(QStringLiteral("zoomAction"));
     for (int percent : {50, 75, 100, 125, 150, 200, 300})
-        m_zoom->addItem(QString::number(percent) + QLatin1Char('%'), percent / 100.0);
-    m_zoom->setCurrentIndex(2);
+        m_zoom->add_choice(QString::number(percent) + QLatin1Char('%'), percent / 100.0);
+    m_zoom->set_current_index(2);
     m_canvas->set_zoom(1.0);
-    connect(m_zoom, &QComboBox::currentIndexChanged, this,
-            [this] { m_canvas->set_zoom(m_zoom->currentData().toDouble()); });
-    tools->addWidget(m_zoom);
+    connect(m_zoom, &ToolChoiceAction::current_index_changed, this,
+            [this] { m_canvas->set_zoom(m_zoom->current_data().toDouble()); });
+    tools->addAction(m_zoom);
 
-    m_page = new QComboBox(tools);
-    m_page->setObjectName(QStringLiteral("pageCombo"));
+    m_page = new ToolChoiceAction(QStringLiteral("Page"), QStringLiteral("pageCombo"), this);
+    m_page->setObjectName(QStringLiteral("pageAction"));
     const int pages = m_history.current() ? int(m_history.current()->pages.size()) : 0;
     for (int p = 1; p <= pages; ++p)
-        m_page->addItem(QStringLiteral("Page %1").arg(p));
-    connect(m_page, &QComboBox::currentIndexChanged, this, [this](int page) {
+        m_page->add_choice(QStringLiteral("Page %1").arg(p), p - 1);
+    connect(m_page, &ToolChoiceAction::current_index_changed, this, [this](int page) {
         if (page >= 0) {
             m_canvas->set_page(page);
             fill_object_list();
@@ -269,9 +296,7 @@ void Designer::build_actions() {
         }
     });
     if (pages > 1)
-        tools->addWidget(m_page);
-    else
-        m_page->hide();
+        tools->addAction(m_page);
 
     auto* spacer = new QWidget(tools);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

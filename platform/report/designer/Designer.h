@@ -30,6 +30,7 @@ class QTreeWidgetItem;
 namespace report::designer {
 
 class DesignerCanvas;
+class ToolChoiceAction;
 
 class Designer : public QDialog {
     Q_OBJECT
@@ -65,6 +66,7 @@ protected:
 
 private:
     void fit_to(const QRect& area); // size and place within the screen's free area
+    void share_width_with_page_view(int window_width);
     void build_actions();
     void build_layout();
     void build_property_panel(QWidget* panel);
@@ -93,8 +95,8 @@ private:
     QListWidget* m_objects = nullptr;
     QTreeWidget* m_variables = nullptr;
     QLabel* m_status = nullptr;
-    QComboBox* m_zoom = nullptr;
-    QComboBox* m_page = nullptr;
+    ToolChoiceAction* m_zoom = nullptr;
+    ToolChoiceAction* m_page = nullptr;
 
     // Property panel
     QWidget* m_properties = nullptr;

@@ -4,6 +4,7 @@
 
 #include "report/DialogSeam.h"
 #include "report/designer/DesignerCanvas.h"
+#include "report/designer/ToolChoiceAction.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -132,7 +133,7 @@ void Designer::select_object(const QString& name) {
     const int index = int(o - t->objects.data());
     const int page = placement_of(*t, index).page;
     if (page != m_canvas->page())
-        m_page->setCurrentIndex(page);
+        m_page->set_current_index(page);
     m_canvas->select(index);
 }
 

@@ -11,12 +11,17 @@
 #include "report/designer/DesignerCanvas.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 #include <cerrno>
@@ -512,6 +517,61 @@ private slots:
         DialogSeam::push_answer({true, {}, {}});
         QVERIFY(!run_designer(r));
         QCOMPARE(DialogSeam::shown(), QStringList{"Cannot Open Template"});
+    }
+
+    // The page of a template with several is chosen in the tool bar's Page box, or, where the
+    // window is too narrow for it, in the Page submenu of the tool bar's overflow menu; every
+    // copy of the choice follows a page change made by choosing an object.
+    void pages_are_chosen_from_the_tool_bar_or_its_overflow_data() {
+        QTest::addColumn<bool>("narrow");
+        QTest::newRow("wide window: the Page box") << false;
+        QTest::newRow("narrow window: the overflow menu") << true;
+    }
+    void pages_are_chosen_from_the_tool_bar_or_its_overflow() {
+        QFETCH(bool, narrow);
+        Loaded t("tests/fixtures/report/unsupported.fr3");
+        Designer d(t.report);
+        auto* bar = d.findChild<QToolBar*>("designerTools");
+        d.resize(narrow ? d.minimumSizeHint().width() : bar->sizeHint().width() + 50, d.height());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QAction* page = d.action("pageAction");
+        QVERIFY(page && page->menu());
+        auto* combo = d.findChild<QComboBox*>("pageCombo");
+        QVERIFY(combo);
+        QCOMPARE(combo->isVisible(), !narrow);
+        if (narrow) {
+            auto* overflow = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+            QVERIFY(overflow && overflow->isVisible());
+            bool offered = false;
+            QTimer::singleShot(0, [&] {
+                QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                offered = menu->actions().contains(page);
+                menu->close();
+            });
+            QTest::mouseClick(overflow, Qt::LeftButton);
+            QVERIFY(offered);
+            page->menu()->actions().at(1)->trigger();
+        } else {
+            // The list ignores a release that follows its opening too quickly to be a choice,
+            // so the choice is made with the keys once it is open.
+            QTest::mouseClick(combo, Qt::LeftButton);
+            QTRY_VERIFY(combo->view()->isVisible());
+            QTest::keyClick(combo->view(), Qt::Key_Down);
+            QTest::keyClick(combo->view(), Qt::Key_Return);
+        }
+        QCOMPARE(d.canvas()->page(), 1);
+        QVERIFY(!d.object_list()->findItems("HiddenPageText", Qt::MatchStartsWith).isEmpty());
+
+        d.select_object("Payee");
+        QCOMPARE(d.canvas()->page(), 0);
+        QCOMPARE(combo->currentIndex(), 0);
+        QVERIFY(page->menu()->actions().at(0)->isChecked());
+        QVERIFY(!page->menu()->actions().at(1)->isChecked());
+        // Choosing a page changes nothing in the template: the window closes without a question.
+        d.action("closeAction")->trigger();
+        QVERIFY(!d.isVisible());
     }
 
     void run_designer_is_modal_and_returns_on_close() {
