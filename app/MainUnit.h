@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "LedgerwickOps.h"
 #include "report/PdfExport.h"
 #include "report/Report.h"
 
@@ -11,7 +12,6 @@ namespace Ui {
 class TMainForm;
 }
 class WindowMenu;
-struct NumberRange;
 
 // The main window: the header band, the five tabs and the status line.
 class TMainForm : public QWidget {
@@ -137,6 +137,11 @@ private:
     void setup_report_components();
     // Saves the account once a press or run has used check numbers.
     void keep_next_number();
+    // The queue the engine printed its last page on (the system's default printer by name).
+    QString printer_printed_on();
+    // Starts the tally of a press or run; the status line says what it printed when it ends.
+    void begin_tally();
+    void show_tally();
     // After a page was prepared: true, with the user told which check and `outcome`, when the
     // amount in words of a check on it does not print whole (the page is then not printed).
     bool words_cut_off(const QString& template_name, const QString& outcome);
@@ -151,6 +156,8 @@ private:
     bool m_batch_running = false;
     // The printer the engine prints a run's pages on, found at its first printed page.
     QString m_batch_printer;
+    // What the press or run under way has printed, and why it stopped.
+    PrintTally m_tally;
 
     // Asks whether to close although saves failed (listed in `errors`).
     bool close_without_saving(const QStringList& errors);

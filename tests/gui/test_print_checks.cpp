@@ -15,9 +15,11 @@
 #include "ini/IniFile.h"
 #include "report/DialogSeam.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPrinterInfo>
+#include <QTabBar>
 #include <QtTest>
 
 using namespace program_fixture;
@@ -232,6 +234,7 @@ private slots:
         QCOMPARE(BoxSeam::shown().size(), 1);
         QCOMPARE(BoxSeam::shown()[0].title, QString("Printing Failed"));
         QCOMPARE(BoxSeam::shown()[0].text, QString("The printer CheckPDF is not accepting jobs"));
+        QCOMPARE(ui()->StatusLabel->text(), QString("Nothing printed: Printing Failed"));
         QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1000"));
         QVERIFY(register_rows().isEmpty());
     }
@@ -288,6 +291,43 @@ private slots:
         QCOMPARE(print_and_read(press_single, 1).size(), 1);
         QCOMPARE(MainForm->frxReport1.print_options().printer, QString("Default"));
         QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1001"));
+    }
+
+    // After every press the status line says what went where, with the numbers that reached
+    // the printer (never the next one), or why nothing printed. Driven as a user does: keys
+    // into the focused fields, clicks on the tabs and buttons.
+    void status_line_says_what_each_press_printed() {
+        start_with_data_folder();
+        QLabel* status = ui()->StatusLabel;
+        type_with_keys(ui()->PayeeCombo->lineEdit(), "Prairie Flour Mills");
+        type_with_keys(ui()->AmountEdit, "12");
+        const auto click_single = [] {
+            QTest::mouseClick(ui()->PrintSingleButton, Qt::LeftButton);
+        };
+        QCOMPARE(print_and_read(click_single, 1).size(), 1);
+        QCOMPARE(status->text(), QString("Printed check 1000 on CheckPDF"));
+
+        QTabBar* tabs = ui()->TabControl1->tabBar();
+        const int blank_tab = ui()->TabControl1->indexOf(ui()->BlankChecksTab);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(blank_tab).center());
+        type_with_keys(ui()->NumberOfPagesEdit, "2");
+        const auto click_blank = [] { QTest::mouseClick(ui()->PrintButton, Qt::LeftButton); };
+        QCOMPARE(print_and_read(click_blank, 2).size(), 2);
+        QCOMPARE(status->text(), QString("Printed checks 1001-1006 on CheckPDF"));
+
+        // A cancelled print dialog prints nothing and says so.
+        ui()->PrintDialogCheckBox->setChecked(true);
+        report::DialogSeam::push_answer({false, {}, {}});
+        QCOMPARE(print_and_read(click_blank, 0).size(), 0);
+        QCOMPARE(status->text(), QString("Nothing printed: the print dialog was cancelled"));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1007"));
+        ui()->PrintDialogCheckBox->setChecked(false);
+
+        type_with_keys(ui()->NumberOfPagesEdit, "0");
+        BoxSeam::push(mrOk);
+        QCOMPARE(print_and_read(click_blank, 0).size(), 0);
+        QCOMPARE(status->text(), QString("Nothing printed: Need Number of Pages"));
+        QCOMPARE(BoxSeam::shown().size(), 1);
     }
 
     // The rows of an earlier batch page leave nothing on a single check.
