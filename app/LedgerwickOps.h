@@ -344,7 +344,11 @@ void clear_payee_fields();
 // stored (the problem is shown); raises IniFileError when the file refuses the write.
 bool store_payee(const QString& name, const QString& amount, const QString& memo_text);
 // store_payee() of the amount and memo shown; the payee fields count as saved only once written.
+// A typed name the payee file cannot hold is not stored: the user is told once for that name
+// (payee_not_kept_text) and its checks still print with it.
 void save_payee(const QString& name);
+// Why a typed payee name cannot be kept in the payee list; empty when it can be.
+QString payee_not_kept_text(const QString& name);
 void load_payee(const QString& name);
 void delete_payee(const QString& name);
 QString get_current_payee();

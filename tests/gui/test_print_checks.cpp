@@ -1,5 +1,6 @@
 // Single checks and pages of blank checks printed by the whole program on the CheckPDF queue and
 // read back from the PDFs: the numbers on them, the next number and the register.
+#include "AddAccountUnit.h"
 #include "DataUnit.h"
 #include "ExportUnit3.h"
 #include "LedgerwickOps.h"
@@ -328,6 +329,40 @@ private slots:
         QCOMPARE(print_and_read(click_blank, 0).size(), 0);
         QCOMPARE(status->text(), QString("Nothing printed: Need Number of Pages"));
         QCOMPARE(BoxSeam::shown().size(), 1);
+    }
+
+    // A payee name the payee file cannot hold prints as typed; the user is told once that the
+    // name is not kept in the payee list and why, and the save points after it (tab switches,
+    // "Add New Account", closing) neither say it again nor write the name.
+    void payee_name_the_file_cannot_hold_prints_and_is_said_once() {
+        start_with_data_folder();
+        const QString payees_before = read_file("Payees.ini");
+        type_with_keys(ui()->PayeeCombo->lineEdit(), "Smith [Trustee]");
+        type_with_keys(ui()->AmountEdit, "40");
+        const QList<PrintedPage> pages =
+            print_and_read([] { QTest::mouseClick(ui()->PrintSingleButton, Qt::LeftButton); }, 1);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages[0].text.contains("Smith [Trustee]"), qPrintable(pages[0].text));
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Payee Name Not Kept"));
+        const QString told = BoxSeam::shown()[0].text;
+        QVERIFY2(told.contains("\"Smith [Trustee]\" as typed") &&
+                     told.contains("cannot be kept in the payee list") &&
+                     told.contains("cannot hold \"[\", \"]\""),
+                 qPrintable(told));
+        QCOMPARE(ui()->StatusLabel->text(), QString("Printed check 1000 on CheckPDF"));
+        QCOMPARE(register_rows().value(0).value(0), QString("Name=Smith [Trustee]"));
+
+        QTabBar* tabs = ui()->TabControl1->tabBar();
+        const int single_tab = ui()->TabControl1->currentIndex();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(single_tab).center());
+        type_with_keys(ui()->AmountEdit, "41");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        with_dialog(AddAccountForm, ui()->AddAccountButton, [] {});
+        stop_program();
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(read_file("Payees.ini"), payees_before);
     }
 
     // The rows of an earlier batch page leave nothing on a single check.
