@@ -423,6 +423,8 @@ public:
             return "at start: " + problem;
         for (int step = 0; step < steps; ++step) {
             act();
+            // A box the step showed (a payee name not kept) gave the activation away.
+            back_to_main_window();
             if (QTest::currentTestFailed())
                 return "a step of the test itself failed";
             if (QString problem = differences(m_model, m_boxes_before); !problem.isEmpty())
