@@ -51,6 +51,15 @@ void type_with_keys(QLineEdit* edit, const QString& text) {
         QTest::keyClicks(edit, text);
 }
 
+// A closed box or dialog gives the activation back to the main window, as a window manager
+// does; the offscreen platform leaves none active, and then no click gives a field the focus.
+void back_to_main_window() {
+    if (MainForm->isActiveWindow())
+        return;
+    MainForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainForm));
+}
+
 } // namespace
 
 class TestPrintChecks : public QObject {
@@ -323,8 +332,9 @@ private slots:
         QCOMPARE(status->text(), QString("Nothing printed: the print dialog was cancelled"));
         QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1007"));
         ui()->PrintDialogCheckBox->setChecked(false);
+        back_to_main_window();
 
-        type_with_keys(ui()->NumberOfPagesEdit, "0");
+        type_with_keys(ui()->NumberOfPagesEdit, "-1");
         BoxSeam::push(mrOk);
         QCOMPARE(print_and_read(click_blank, 0).size(), 0);
         QCOMPARE(status->text(), QString("Nothing printed: Need Number of Pages"));
@@ -353,6 +363,7 @@ private slots:
         QCOMPARE(ui()->StatusLabel->text(), QString("Printed check 1000 on CheckPDF"));
         QCOMPARE(register_rows().value(0).value(0), QString("Name=Smith [Trustee]"));
 
+        back_to_main_window();
         QTabBar* tabs = ui()->TabControl1->tabBar();
         const int single_tab = ui()->TabControl1->currentIndex();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
