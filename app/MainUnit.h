@@ -12,6 +12,7 @@ namespace Ui {
 class TMainForm;
 }
 class WindowMenu;
+struct RegisterRow;
 
 // The main window: the header band, the five tabs and the status line.
 class TMainForm : public QWidget {
@@ -103,6 +104,19 @@ public:
     BatchPage do_batch_print(const NumberRange& numbers);
     // False, after saying so, when the batch template holds other than `checks_on_page` checks.
     bool batch_checks_fit_template(int checks_on_page);
+    // One reading of the file before anything prints: false, after saying so, when the run
+    // must not start (";" between fields, rows over lines the user does not print, a quote
+    // the file ends in, numbers past the largest).
+    bool batch_file_may_run(const QString& path);
+    // A page of a run reached the printer: its numbers are used, said and recorded, and a stop
+    // after it names the line after `page_last_line`. False when the register refused its rows
+    // (the run stops there, as every later page would print unrecorded).
+    bool keep_printed_page(const NumberRange& page, int checks_on_page, int page_last_line,
+                           BatchNumbering& numbers, BatchStop& stop);
+    // Writes the prepared pages of a PDF run into one file; only then are their numbers used
+    // and their rows recorded.
+    void finish_pdf_run(const QList<NumberRange>& pages, const QList<RegisterRow>& rows,
+                        BatchNumbering& numbers);
     // The loaded template, for the page in batch_rows, without the check number and MICR line
     // of the slots no line filled.
     void hide_numbers_of_empty_slots();

@@ -132,6 +132,33 @@ std::optional<QString> write_batch_pdf(TMainForm& form, const QList<NumberRange>
     return std::nullopt;
 }
 
+// What reading a line of the file needs besides the line: the date order the user chose, the
+// locale amounts are written in, and the day an empty date means.
+struct RowReading {
+    int date_format;
+    QLocale locale;
+    QDate today;
+};
+
+// Reads the next page's lines into the page's rows, each line that fills a check with the next
+// number, and counts them in `rows_done`. The number of the last line of the file the page took.
+int read_page_lines(CsvBatchFile& file, int checks_on_page, BatchNumbering& numbers,
+                    const RowReading& reading, int& rows_done) {
+    clear_batch_rows();
+    int page_last_line = 0;
+    for (int n = 1; n <= checks_on_page && !file.at_end(); ++n) {
+        const CsvLine line = file.read_csv_line();
+        page_last_line = line.last_line;
+        if (!is_valid_csv_row(line.fields))
+            continue;
+        read_csv_row(n, line, numbers.counter(), reading.date_format, reading.locale,
+                     reading.today);
+        numbers.take();
+        ++rows_done;
+    }
+    return page_last_line;
+}
+
 } // namespace
 
 void TMainForm::CVSButtonClick() {
@@ -201,35 +228,8 @@ void TMainForm::run_batch() {
     if (!batch_checks_fit_template(checks_on_page))
         return;
     const int rows_counted = count_csv_rows(ui->CSVFileEdit->text());
-    // A row over several lines is what a stray quote makes of the lines after it: the user sees
-    // where before anything is printed or numbered, and may stop. A quote the file ends in stops
-    // the run here, before a page of it is printed.
-    try {
-        // One reading of the file, before anything prints.
-        const CsvFileSurvey survey = survey_csv_file(path);
-        // A file saved with ";" between its fields would print every line as some other payee
-        // and amount, and its header as a check: it is refused whole, before anything prints.
-        if (survey.semicolon_line)
-            throw csv_semicolon_file_error(*survey.semicolon_line, QFileInfo(path).fileName());
-        if (!survey.spans.isEmpty() &&
-            show_app_message(QStringLiteral("Cells Over Several Lines"),
-                             csv_rows_over_lines_text(survey.spans), 1) != mrYes) {
-            m_tally.stop_reason = QStringLiteral("Cells Over Several Lines");
-            return;
-        }
-        // Every line that fills a check takes a number: a file that would pass the largest
-        // number is refused whole, never printed up to it.
-        if (const auto past = numbers_past_largest(
-                read_check_number(ui->AccountCheckNumEdit->text()), survey.check_rows)) {
-            m_tally.stop_reason = QStringLiteral("Check Number Too Large");
-            show_app_message(m_tally.stop_reason, *past, 0);
-            return;
-        }
-    } catch (const CsvLineError& e) {
-        m_tally.stop_reason = e.title();
-        show_app_message(e.title(), e.message(), 0);
+    if (!batch_file_may_run(path))
         return;
-    }
 
     // A run starts from nothing: no pages of an earlier print end up in its PDF.
     frxReport1.clear();
@@ -245,9 +245,7 @@ void TMainForm::run_batch() {
             ui->AccountCheckNumEdit->setText(next);
     });
 
-    const int date_format = get_date_format();
-    const QLocale locale;
-    const QDate today = QDate::currentDate();
+    const RowReading reading{get_date_format(), QLocale(), QDate::currentDate()};
     // A duplicate custom variable name is reported once for the whole run.
     const CustomNameRun names;
     BatchProgress progress(this, rows_counted, s.pdf_mode);
@@ -274,17 +272,8 @@ void TMainForm::run_batch() {
     try {
         CsvBatchFile file(path);
         while (!file.at_end()) {
-            clear_batch_rows();
-            int page_last_line = 0;
-            for (int n = 1; n <= checks_on_page && !file.at_end(); ++n) {
-                const CsvLine line = file.read_csv_line();
-                page_last_line = line.last_line;
-                if (!is_valid_csv_row(line.fields))
-                    continue;
-                read_csv_row(n, line, numbers.counter(), date_format, locale, today);
-                numbers.take();
-                ++rows_done;
-            }
+            const int page_last_line =
+                read_page_lines(file, checks_on_page, numbers, reading, rows_done);
             const std::optional<NumberRange> page = numbers.take_page();
             if (page && page_has_data()) {
                 any_check = true;
@@ -301,18 +290,11 @@ void TMainForm::run_batch() {
                 if (result == BatchPage::Handled && s.pdf_mode) {
                     pdf_pages << *page;
                     pdf_rows << page_register_rows(checks_on_page);
-                } else if (result == BatchPage::Handled) {
-                    numbers.handled(*page);
-                    m_tally.printed << *page;
-                    m_tally.destination = printer_printed_on();
-                    const QList<RegisterRow> rows = page_register_rows(checks_on_page);
-                    stop.checks += int(rows.size());
-                    stop.resume_line = page_last_line + 1;
-                    if (!record_in_register(rows)) {
-                        m_tally.stop_reason = QStringLiteral("Cannot Save to Database");
-                        stopped(false);
-                        return;
-                    }
+                } else if (result == BatchPage::Handled &&
+                           !keep_printed_page(*page, checks_on_page, page_last_line, numbers,
+                                              stop)) {
+                    stopped(false);
+                    return;
                 }
             }
             progress.show_rows(rows_done);
@@ -342,18 +324,70 @@ void TMainForm::run_batch() {
     if (!s.pdf_mode)
         return;
 
+    finish_pdf_run(pdf_pages, pdf_rows, numbers);
+}
+
+void TMainForm::finish_pdf_run(const QList<NumberRange>& pages, const QList<RegisterRow>& rows,
+                               BatchNumbering& numbers) {
     // Only once the file is written do the PDF's checks count as done and go into the
     // register, all in one transaction.
     const std::optional<QString> written =
-        write_batch_pdf(*this, pdf_pages, numbers.start(), m_tally.stop_reason);
+        write_batch_pdf(*this, pages, numbers.start(), m_tally.stop_reason);
     if (!written)
         return;
-    for (const NumberRange& page : pdf_pages)
+    for (const NumberRange& page : pages)
         numbers.handled(page);
-    m_tally.printed = pdf_pages;
+    m_tally.printed = pages;
     m_tally.destination = *written;
     m_tally.into_file = true;
-    record_in_register(pdf_rows);
+    record_in_register(rows);
+}
+
+bool TMainForm::keep_printed_page(const NumberRange& page, int checks_on_page, int page_last_line,
+                                  BatchNumbering& numbers, BatchStop& stop) {
+    numbers.handled(page);
+    m_tally.printed << page;
+    m_tally.destination = printer_printed_on();
+    const QList<RegisterRow> rows = page_register_rows(checks_on_page);
+    stop.checks += int(rows.size());
+    stop.resume_line = page_last_line + 1;
+    if (record_in_register(rows))
+        return true;
+    m_tally.stop_reason = QStringLiteral("Cannot Save to Database");
+    return false;
+}
+
+bool TMainForm::batch_file_may_run(const QString& path) {
+    // A row over several lines is what a stray quote makes of the lines after it: the user sees
+    // where before anything is printed or numbered, and may stop. A quote the file ends in stops
+    // the run here, before a page of it is printed.
+    try {
+        // One reading of the file, before anything prints.
+        const CsvFileSurvey survey = survey_csv_file(path);
+        // A file saved with ";" between its fields would print every line as some other payee
+        // and amount, and its header as a check: it is refused whole, before anything prints.
+        if (survey.semicolon_line)
+            throw csv_semicolon_file_error(*survey.semicolon_line, QFileInfo(path).fileName());
+        if (!survey.spans.isEmpty() &&
+            show_app_message(QStringLiteral("Cells Over Several Lines"),
+                             csv_rows_over_lines_text(survey.spans), 1) != mrYes) {
+            m_tally.stop_reason = QStringLiteral("Cells Over Several Lines");
+            return false;
+        }
+        // Every line that fills a check takes a number: a file that would pass the largest
+        // number is refused whole, never printed up to it.
+        if (const auto past = numbers_past_largest(
+                read_check_number(ui->AccountCheckNumEdit->text()), survey.check_rows)) {
+            m_tally.stop_reason = QStringLiteral("Check Number Too Large");
+            show_app_message(m_tally.stop_reason, *past, 0);
+            return false;
+        }
+    } catch (const CsvLineError& e) {
+        m_tally.stop_reason = e.title();
+        show_app_message(e.title(), e.message(), 0);
+        return false;
+    }
+    return true;
 }
 
 bool TMainForm::batch_checks_fit_template(int checks_on_page) {
