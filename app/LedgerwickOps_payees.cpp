@@ -200,8 +200,8 @@ QString payee_not_kept_text(const QString& name) {
                              "name.");
     else
         return QString();
-    return QStringLiteral("Checks print with the payee name \"%1\" as typed, but the name cannot "
-                          "be kept in the payee list: %2 Its amount and memo are not saved.")
+    return QStringLiteral("\"%1\" prints as typed, but the name cannot be kept in the payee "
+                          "list: %2 Its amount and memo are not saved.")
         .arg(name, why);
 }
 

@@ -356,7 +356,7 @@ private slots:
         QCOMPARE(BoxSeam::shown().size(), 1);
         QCOMPARE(BoxSeam::shown()[0].title, QString("Payee Name Not Kept"));
         const QString told = BoxSeam::shown()[0].text;
-        QVERIFY2(told.contains("\"Smith [Trustee]\" as typed") &&
+        QVERIFY2(told.contains("\"Smith [Trustee]\" prints as typed") &&
                      told.contains("cannot be kept in the payee list") &&
                      told.contains("cannot hold \"[\", \"]\""),
                  qPrintable(told));
