@@ -344,7 +344,11 @@ void clear_payee_fields();
 // stored (the problem is shown); raises IniFileError when the file refuses the write.
 bool store_payee(const QString& name, const QString& amount, const QString& memo_text);
 // store_payee() of the amount and memo shown; the payee fields count as saved only once written.
+// A typed name the payee file cannot hold is not stored: the user is told once for that name
+// (payee_not_kept_text) and its checks still print with it.
 void save_payee(const QString& name);
+// Why a typed payee name cannot be kept in the payee list; empty when it can be.
+QString payee_not_kept_text(const QString& name);
 void load_payee(const QString& name);
 void delete_payee(const QString& name);
 QString get_current_payee();
@@ -674,9 +678,22 @@ enum class PrintRequestProblem {
     AmountTooLarge,   // "Amount Too Large": the words could not say it
 };
 PrintRequestProblem check_print_request(const PrintRequest& request);
+// The title of a problem's message ("Need Template File"; empty for None).
+QString print_request_problem_title(PrintRequestProblem problem);
 // Shows the message of a problem (nothing for None).
 void show_print_request_problem(PrintRequestProblem problem, const QString& template_path,
                                 const QString& amount);
+
+// What one press or batch run put on paper or into its PDF file, for the status line.
+struct PrintTally {
+    QList<NumberRange> printed; // the numbers that reached the printer or the file, in order
+    QString destination;        // the printer's queue, or the PDF file's name
+    bool into_file = false;
+    QString stop_reason; // why nothing (or not all) printed; empty when the press ended whole
+};
+// "Printed check 1001 on CheckPDF", "Printed checks 1001-1050 into Check1001-1050.pdf", with
+// "; stopped: <reason>" after a run that ended part way, or "Nothing printed: <reason>".
+QString print_status_text(const PrintTally& tally);
 
 // Fills row n of the page from the "Single Check" tab, and the custom values into row 1. The
 // address is left as it is: a single check has none.

@@ -188,8 +188,45 @@ bool store_payee(const QString& name, const QString& amount, const QString& memo
     return true;
 }
 
+QString payee_not_kept_text(const QString& name) {
+    if (is_blank_payee_name(name))
+        return QString();
+    QString why;
+    if (same_list_text(name, kGlobalSection))
+        why = QStringLiteral("the payee file keeps the program's own settings under \"%1\".")
+                  .arg(kGlobalSection);
+    else if (!section_name_problem(name, QStringLiteral("payee")).isEmpty())
+        why = QStringLiteral("the payee file cannot hold \"[\", \"]\" or a line break in a "
+                             "name.");
+    else
+        return QString();
+    return QStringLiteral("\"%1\" prints as typed, but the name cannot be kept in the payee "
+                          "list: %2 Its amount and memo are not saved.")
+        .arg(name, why);
+}
+
+namespace {
+
+// Said once for the name typed: the save points after it (tab switches, a new account,
+// closing) have nothing new to tell.
+void tell_payee_not_kept(const QString& name, const QString& text) {
+    LedgerwickState& s = state();
+    if (s.payee_name_not_kept_told == name)
+        return;
+    s.payee_name_not_kept_told = name;
+    show_app_message(QStringLiteral("Payee Name Not Kept"), text, 0);
+}
+
+} // namespace
+
 void save_payee(const QString& name) {
     Ui::TMainForm* ui = MainForm->ui;
+    // The fields stay marked as changed: the name is still the one shown, and a name typed
+    // over it then takes the values along, as for any typed name.
+    if (const QString not_kept = payee_not_kept_text(name); !not_kept.isEmpty()) {
+        tell_payee_not_kept(name, not_kept);
+        return;
+    }
     // Only a save that reached the file clears the marks: a refused one stays to be saved.
     if (store_payee(name, ui->AmountEdit->text(), ui->PayeeMemoEdit->toPlainText()))
         payee_fields_match_file();

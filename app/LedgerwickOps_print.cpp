@@ -43,34 +43,94 @@ PrintRequestProblem check_print_request(const PrintRequest& request) {
     return PrintRequestProblem::None;
 }
 
+QString print_request_problem_title(PrintRequestProblem problem) {
+    switch (problem) {
+    case PrintRequestProblem::None:
+        return QString();
+    case PrintRequestProblem::NoTemplate:
+        return QStringLiteral("Need Template File");
+    case PrintRequestProblem::NoPrinterChosen:
+        return QStringLiteral("Need to Choose Printer");
+    case PrintRequestProblem::NoPrinterName:
+        return QStringLiteral("Need Printer Name");
+    case PrintRequestProblem::TemplateMissing:
+        return QStringLiteral("Cannot Find Report File");
+    case PrintRequestProblem::NoStartingNumber:
+        return QStringLiteral("Need Starting Check Number");
+    case PrintRequestProblem::InvalidAmount:
+        return QStringLiteral("Invalid Amount");
+    case PrintRequestProblem::AmountTooLarge:
+        return QStringLiteral("Amount Too Large");
+    }
+    return QString();
+}
+
 void show_print_request_problem(PrintRequestProblem problem, const QString& template_path,
                                 const QString& amount) {
+    const QString title = print_request_problem_title(problem);
     switch (problem) {
     case PrintRequestProblem::None:
         return;
-    case PrintRequestProblem::NoTemplate:
-        show_app_message("Need Template File", QString(), 0);
-        return;
     case PrintRequestProblem::NoPrinterChosen:
-        show_app_message("Need to Choose Printer",
-                         "Choose the printer in the list on the Settings tab.", 0);
+        show_app_message(title, "Choose the printer in the list on the Settings tab.", 0);
         return;
     case PrintRequestProblem::NoPrinterName:
-        show_toolkit_message("Need Printer Name");
+        show_toolkit_message(title);
         return;
     case PrintRequestProblem::TemplateMissing:
-        show_app_message("Cannot Find Report File", template_path, 0);
-        return;
-    case PrintRequestProblem::NoStartingNumber:
-        show_app_message("Need Starting Check Number", QString(), 0);
+        show_app_message(title, template_path, 0);
         return;
     case PrintRequestProblem::InvalidAmount:
-        show_app_message("Invalid Amount", invalid_amount_text(amount, QLocale()), 0);
+        show_app_message(title, invalid_amount_text(amount, QLocale()), 0);
         return;
     case PrintRequestProblem::AmountTooLarge:
-        show_app_message("Amount Too Large", amount, 0);
+        show_app_message(title, amount, 0);
+        return;
+    case PrintRequestProblem::NoTemplate:
+    case PrintRequestProblem::NoStartingNumber:
+        show_app_message(title, QString(), 0);
         return;
     }
+}
+
+namespace {
+
+// The numbers as a reader counts them: pages that follow each other make one range
+// ("1001-1050"), a gap (a page that could not be laid out) starts another ("1001-1010, 1021").
+QString number_ranges_text(const QList<NumberRange>& printed) {
+    QList<NumberRange> merged;
+    for (const NumberRange& range : printed) {
+        if (!merged.isEmpty() && qint64(merged.last().last) + 1 == range.first)
+            merged.last().last = range.last;
+        else
+            merged << range;
+    }
+    QStringList parts;
+    for (const NumberRange& range : merged)
+        parts << (range.first == range.last
+                      ? QString::number(range.first)
+                      : QStringLiteral("%1-%2").arg(range.first).arg(range.last));
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString print_status_text(const PrintTally& tally) {
+    if (tally.printed.isEmpty())
+        return tally.stop_reason.isEmpty()
+                   ? QStringLiteral("Nothing printed")
+                   : QStringLiteral("Nothing printed: ") + tally.stop_reason;
+    qint64 checks = 0;
+    for (const NumberRange& range : tally.printed)
+        checks += qint64(range.last) - range.first + 1;
+    QString text = QStringLiteral("Printed %1 %2 %3 %4")
+                       .arg(checks == 1 ? QStringLiteral("check") : QStringLiteral("checks"),
+                            number_ranges_text(tally.printed),
+                            tally.into_file ? QStringLiteral("into") : QStringLiteral("on"),
+                            tally.destination);
+    if (!tally.stop_reason.isEmpty())
+        text += QStringLiteral("; stopped: ") + tally.stop_reason;
+    return text;
 }
 
 void fill_row_from_form(int n) {

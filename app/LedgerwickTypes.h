@@ -93,6 +93,9 @@ struct LedgerwickState {
         QString memo; // as the payee file keeps it, lines ended by ";"
     };
     std::optional<PayeeValues> values_of_payee_left;
+    // The typed payee name the user was last told the payee file cannot keep: a save point
+    // under that name passes in silence, not with the same box at every tab switch.
+    QString payee_name_not_kept_told;
     bool settings_changed = false;
     bool custom_items_changed = false;
     // A duplicate custom variable name is reported once per print or batch run.

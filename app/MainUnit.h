@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "LedgerwickOps.h"
 #include "report/PdfExport.h"
 #include "report/Report.h"
 
@@ -11,7 +12,7 @@ namespace Ui {
 class TMainForm;
 }
 class WindowMenu;
-struct NumberRange;
+struct RegisterRow;
 
 // The main window: the header band, the five tabs and the status line.
 class TMainForm : public QWidget {
@@ -103,6 +104,19 @@ public:
     BatchPage do_batch_print(const NumberRange& numbers);
     // False, after saying so, when the batch template holds other than `checks_on_page` checks.
     bool batch_checks_fit_template(int checks_on_page);
+    // One reading of the file before anything prints: false, after saying so, when the run
+    // must not start (";" between fields, rows over lines the user does not print, a quote
+    // the file ends in, numbers past the largest).
+    bool batch_file_may_run(const QString& path);
+    // A page of a run reached the printer: its numbers are used, said and recorded, and a stop
+    // after it names the line after `page_last_line`. False when the register refused its rows
+    // (the run stops there, as every later page would print unrecorded).
+    bool keep_printed_page(const NumberRange& page, int checks_on_page, int page_last_line,
+                           BatchNumbering& numbers, BatchStop& stop);
+    // Writes the prepared pages of a PDF run into one file; only then are their numbers used
+    // and their rows recorded.
+    void finish_pdf_run(const QList<NumberRange>& pages, const QList<RegisterRow>& rows,
+                        BatchNumbering& numbers);
     // The loaded template, for the page in batch_rows, without the check number and MICR line
     // of the slots no line filled.
     void hide_numbers_of_empty_slots();
@@ -137,6 +151,11 @@ private:
     void setup_report_components();
     // Saves the account once a press or run has used check numbers.
     void keep_next_number();
+    // The queue the engine printed its last page on (the system's default printer by name).
+    QString printer_printed_on();
+    // Starts the tally of a press or run; the status line says what it printed when it ends.
+    void begin_tally();
+    void show_tally();
     // After a page was prepared: true, with the user told which check and `outcome`, when the
     // amount in words of a check on it does not print whole (the page is then not printed).
     bool words_cut_off(const QString& template_name, const QString& outcome);
@@ -151,6 +170,8 @@ private:
     bool m_batch_running = false;
     // The printer the engine prints a run's pages on, found at its first printed page.
     QString m_batch_printer;
+    // What the press or run under way has printed, and why it stopped.
+    PrintTally m_tally;
 
     // Asks whether to close although saves failed (listed in `errors`).
     bool close_without_saving(const QStringList& errors);

@@ -104,9 +104,10 @@ bool record_in_register(const QList<RegisterRow>& rows) {
 }
 
 // Writes the run's prepared pages as one PDF in the pdf folder of the data folder, named after
-// the first and last check in it, through the engine's export dialog. True when the file was
-// written; a failure is said, a cancel is not.
-bool write_batch_pdf(TMainForm& form, const QList<NumberRange>& pages, qint32 start) {
+// the first and last check in it, through the engine's export dialog. The name of the file
+// written; none when it was not (a failure is said, a cancel is not), with the reason in `why`.
+std::optional<QString> write_batch_pdf(TMainForm& form, const QList<NumberRange>& pages,
+                                       qint32 start, QString& why) {
     std::optional<NumberRange> in_file;
     if (!pages.isEmpty())
         in_file = NumberRange{pages.first().first, pages.last().last};
@@ -117,11 +118,45 @@ bool write_batch_pdf(TMainForm& form, const QList<NumberRange>& pages, qint32 st
     pdf.file_name = form.frxReport1.file_name() + QStringLiteral(".pdf");
     pdf.title = form.frxReport1.file_name();
     pdf.default_path = state().data_folder + QStringLiteral("pdf/");
-    const report::ExportResult written = form.frxPDFExport1.export_report(form.frxReport1);
-    if (written == report::ExportResult::Failed)
-        show_app_message(QStringLiteral("Cannot Write PDF File"), form.frxPDFExport1.error_text(),
-                         0);
-    return written == report::ExportResult::Written;
+    switch (form.frxPDFExport1.export_report(form.frxReport1)) {
+    case report::ExportResult::Written:
+        return QFileInfo(form.frxPDFExport1.written_file()).fileName();
+    case report::ExportResult::Cancelled:
+        why = QStringLiteral("the PDF file was not saved (cancelled)");
+        return std::nullopt;
+    case report::ExportResult::Failed:
+        why = QStringLiteral("Cannot Write PDF File");
+        show_app_message(why, form.frxPDFExport1.error_text(), 0);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// What reading a line of the file needs besides the line: the date order the user chose, the
+// locale amounts are written in, and the day an empty date means.
+struct RowReading {
+    int date_format;
+    QLocale locale;
+    QDate today;
+};
+
+// Reads the next page's lines into the page's rows, each line that fills a check with the next
+// number, and counts them in `rows_done`. The number of the last line of the file the page took.
+int read_page_lines(CsvBatchFile& file, int checks_on_page, BatchNumbering& numbers,
+                    const RowReading& reading, int& rows_done) {
+    clear_batch_rows();
+    int page_last_line = 0;
+    for (int n = 1; n <= checks_on_page && !file.at_end(); ++n) {
+        const CsvLine line = file.read_csv_line();
+        page_last_line = line.last_line;
+        if (!is_valid_csv_row(line.fields))
+            continue;
+        read_csv_row(n, line, numbers.counter(), reading.date_format, reading.locale,
+                     reading.today);
+        numbers.take();
+        ++rows_done;
+    }
+    return page_last_line;
 }
 
 } // namespace
@@ -143,16 +178,19 @@ void TMainForm::RunBatchButtonClick() {
     if (m_batch_running)
         return;
     s.show_print_dialog_once = true;
-    clear_status();
+    begin_tally();
+    const auto tell = qScopeGuard([this] { show_tally(); });
     ui->NumRowsLabel->clear();
     if (ui->CSVFileEdit->text().isEmpty()) {
-        show_app_message(QStringLiteral("Need CSV File"), QString(), 0);
+        m_tally.stop_reason = QStringLiteral("Need CSV File");
+        show_app_message(m_tally.stop_reason, QString(), 0);
         return;
     }
     s.pdf_mode = false;
     // A file the run cannot read (no right to it, a read error) stops the run with the
     // system's reason; the pages handled before keep their numbers.
-    saving([this] { run_batch(); }, kBatchStopped);
+    if (!saving([this] { run_batch(); }, kBatchStopped))
+        m_tally.stop_reason = kBatchStopped;
     keep_next_number();
 }
 
@@ -162,7 +200,10 @@ void TMainForm::Button1Click() {
         return;
     s.pdf_mode = true;
     const auto done = qScopeGuard([&s] { s.pdf_mode = false; });
-    saving([this] { run_batch(); }, kBatchStopped);
+    begin_tally();
+    const auto tell = qScopeGuard([this] { show_tally(); });
+    if (!saving([this] { run_batch(); }, kBatchStopped))
+        m_tally.stop_reason = kBatchStopped;
     keep_next_number();
 }
 
@@ -173,7 +214,8 @@ void TMainForm::run_batch() {
         return;
     const QString path = qualify_file_name(ui->CSVFileEdit->text(), s.data_folder);
     if (!QFileInfo(path).isFile()) {
-        show_message_box(QStringLiteral("Cannot find file"), path, 0, QString());
+        m_tally.stop_reason = QStringLiteral("Cannot find file");
+        show_message_box(m_tally.stop_reason, path, 0, QString());
         return;
     }
     m_batch_running = true;
@@ -186,31 +228,8 @@ void TMainForm::run_batch() {
     if (!batch_checks_fit_template(checks_on_page))
         return;
     const int rows_counted = count_csv_rows(ui->CSVFileEdit->text());
-    // A row over several lines is what a stray quote makes of the lines after it: the user sees
-    // where before anything is printed or numbered, and may stop. A quote the file ends in stops
-    // the run here, before a page of it is printed.
-    try {
-        // One reading of the file, before anything prints.
-        const CsvFileSurvey survey = survey_csv_file(path);
-        // A file saved with ";" between its fields would print every line as some other payee
-        // and amount, and its header as a check: it is refused whole, before anything prints.
-        if (survey.semicolon_line)
-            throw csv_semicolon_file_error(*survey.semicolon_line, QFileInfo(path).fileName());
-        if (!survey.spans.isEmpty() &&
-            show_app_message(QStringLiteral("Cells Over Several Lines"),
-                             csv_rows_over_lines_text(survey.spans), 1) != mrYes)
-            return;
-        // Every line that fills a check takes a number: a file that would pass the largest
-        // number is refused whole, never printed up to it.
-        if (const auto past = numbers_past_largest(
-                read_check_number(ui->AccountCheckNumEdit->text()), survey.check_rows)) {
-            show_app_message(QStringLiteral("Check Number Too Large"), *past, 0);
-            return;
-        }
-    } catch (const CsvLineError& e) {
-        show_app_message(e.title(), e.message(), 0);
+    if (!batch_file_may_run(path))
         return;
-    }
 
     // A run starts from nothing: no pages of an earlier print end up in its PDF.
     frxReport1.clear();
@@ -226,9 +245,7 @@ void TMainForm::run_batch() {
             ui->AccountCheckNumEdit->setText(next);
     });
 
-    const int date_format = get_date_format();
-    const QLocale locale;
-    const QDate today = QDate::currentDate();
+    const RowReading reading{get_date_format(), QLocale(), QDate::currentDate()};
     // A duplicate custom variable name is reported once for the whole run.
     const CustomNameRun names;
     BatchProgress progress(this, rows_counted, s.pdf_mode);
@@ -255,17 +272,8 @@ void TMainForm::run_batch() {
     try {
         CsvBatchFile file(path);
         while (!file.at_end()) {
-            clear_batch_rows();
-            int page_last_line = 0;
-            for (int n = 1; n <= checks_on_page && !file.at_end(); ++n) {
-                const CsvLine line = file.read_csv_line();
-                page_last_line = line.last_line;
-                if (!is_valid_csv_row(line.fields))
-                    continue;
-                read_csv_row(n, line, numbers.counter(), date_format, locale, today);
-                numbers.take();
-                ++rows_done;
-            }
+            const int page_last_line =
+                read_page_lines(file, checks_on_page, numbers, reading, rows_done);
             const std::optional<NumberRange> page = numbers.take_page();
             if (page && page_has_data()) {
                 any_check = true;
@@ -282,45 +290,104 @@ void TMainForm::run_batch() {
                 if (result == BatchPage::Handled && s.pdf_mode) {
                     pdf_pages << *page;
                     pdf_rows << page_register_rows(checks_on_page);
-                } else if (result == BatchPage::Handled) {
-                    numbers.handled(*page);
-                    const QList<RegisterRow> rows = page_register_rows(checks_on_page);
-                    stop.checks += int(rows.size());
-                    stop.resume_line = page_last_line + 1;
-                    if (!record_in_register(rows)) {
-                        stopped(false);
-                        return;
-                    }
+                } else if (result == BatchPage::Handled &&
+                           !keep_printed_page(*page, checks_on_page, page_last_line, numbers,
+                                              stop)) {
+                    stopped(false);
+                    return;
                 }
             }
             progress.show_rows(rows_done);
             if (progress.cancelled()) {
+                m_tally.stop_reason = QStringLiteral("Cancel was pressed");
                 stopped(true);
                 return;
             }
         }
     } catch (const CsvLineError& e) {
+        m_tally.stop_reason = e.title();
         show_app_message(e.title(), e.message(), 0);
         stopped(false);
         return;
     }
     progress.close();
+    // Every page that had checks was one the engine could not lay out.
+    if (told_not_prepared && pdf_pages.isEmpty() && m_tally.printed.isEmpty())
+        m_tally.stop_reason = QStringLiteral("Cannot Prepare Page");
     // Said before any print or save dialog: there is nothing to print, name or number.
     if (!any_check) {
-        show_app_message(QStringLiteral("No checks to print"),
+        m_tally.stop_reason = QStringLiteral("No checks to print");
+        show_app_message(m_tally.stop_reason,
                          path + QStringLiteral(" has no line with a payee or an amount."), 0);
         return;
     }
     if (!s.pdf_mode)
         return;
 
+    finish_pdf_run(pdf_pages, pdf_rows, numbers);
+}
+
+void TMainForm::finish_pdf_run(const QList<NumberRange>& pages, const QList<RegisterRow>& rows,
+                               BatchNumbering& numbers) {
     // Only once the file is written do the PDF's checks count as done and go into the
     // register, all in one transaction.
-    if (!write_batch_pdf(*this, pdf_pages, numbers.start()))
+    const std::optional<QString> written =
+        write_batch_pdf(*this, pages, numbers.start(), m_tally.stop_reason);
+    if (!written)
         return;
-    for (const NumberRange& page : pdf_pages)
+    for (const NumberRange& page : pages)
         numbers.handled(page);
-    record_in_register(pdf_rows);
+    m_tally.printed = pages;
+    m_tally.destination = *written;
+    m_tally.into_file = true;
+    record_in_register(rows);
+}
+
+bool TMainForm::keep_printed_page(const NumberRange& page, int checks_on_page, int page_last_line,
+                                  BatchNumbering& numbers, BatchStop& stop) {
+    numbers.handled(page);
+    m_tally.printed << page;
+    m_tally.destination = printer_printed_on();
+    const QList<RegisterRow> rows = page_register_rows(checks_on_page);
+    stop.checks += int(rows.size());
+    stop.resume_line = page_last_line + 1;
+    if (record_in_register(rows))
+        return true;
+    m_tally.stop_reason = QStringLiteral("Cannot Save to Database");
+    return false;
+}
+
+bool TMainForm::batch_file_may_run(const QString& path) {
+    // A row over several lines is what a stray quote makes of the lines after it: the user sees
+    // where before anything is printed or numbered, and may stop. A quote the file ends in stops
+    // the run here, before a page of it is printed.
+    try {
+        // One reading of the file, before anything prints.
+        const CsvFileSurvey survey = survey_csv_file(path);
+        // A file saved with ";" between its fields would print every line as some other payee
+        // and amount, and its header as a check: it is refused whole, before anything prints.
+        if (survey.semicolon_line)
+            throw csv_semicolon_file_error(*survey.semicolon_line, QFileInfo(path).fileName());
+        if (!survey.spans.isEmpty() &&
+            show_app_message(QStringLiteral("Cells Over Several Lines"),
+                             csv_rows_over_lines_text(survey.spans), 1) != mrYes) {
+            m_tally.stop_reason = QStringLiteral("Cells Over Several Lines");
+            return false;
+        }
+        // Every line that fills a check takes a number: a file that would pass the largest
+        // number is refused whole, never printed up to it.
+        if (const auto past = numbers_past_largest(
+                read_check_number(ui->AccountCheckNumEdit->text()), survey.check_rows)) {
+            m_tally.stop_reason = QStringLiteral("Check Number Too Large");
+            show_app_message(m_tally.stop_reason, *past, 0);
+            return false;
+        }
+    } catch (const CsvLineError& e) {
+        m_tally.stop_reason = e.title();
+        show_app_message(e.title(), e.message(), 0);
+        return false;
+    }
+    return true;
 }
 
 bool TMainForm::batch_checks_fit_template(int checks_on_page) {
@@ -330,8 +397,9 @@ bool TMainForm::batch_checks_fit_template(int checks_on_page) {
     // A template that cannot be read is said by the page that would print from it.
     if (held == 0 || held == checks_on_page)
         return true;
-    show_app_message(QStringLiteral("Checks on Page Do Not Match Template"),
-                     checks_on_page_mismatch_text(name, held, checks_on_page), 0);
+    m_tally.stop_reason = QStringLiteral("Checks on Page Do Not Match Template");
+    show_app_message(m_tally.stop_reason, checks_on_page_mismatch_text(name, held, checks_on_page),
+                     0);
     return false;
 }
 
@@ -357,6 +425,7 @@ TMainForm::BatchPage TMainForm::do_batch_print(const NumberRange& numbers) {
     request.starting_number = numbers.first;
     const PrintRequestProblem problem = check_print_request(request);
     if (problem != PrintRequestProblem::None) {
+        m_tally.stop_reason = print_request_problem_title(problem);
         show_print_request_problem(problem, template_path, QString());
         return BatchPage::Stop;
     }
@@ -374,8 +443,10 @@ TMainForm::BatchPage TMainForm::do_batch_print(const NumberRange& numbers) {
     if (words_cut_off(request.template_name,
                       s.pdf_mode ? QStringLiteral("The run stopped there: no PDF file was written.")
                                  : QStringLiteral("The run stopped there: this check and those "
-                                                  "after it were not printed.")))
+                                                  "after it were not printed."))) {
+        m_tally.stop_reason = QStringLiteral("Amount in Words Does Not Fit");
         return BatchPage::Stop;
+    }
     if (s.pdf_mode)
         return BatchPage::Handled;
 
@@ -399,13 +470,18 @@ TMainForm::BatchPage TMainForm::do_batch_print(const NumberRange& numbers) {
     // way is a voided check; one given out twice would be a second payment order under the
     // same number. The run gives the numbers back when the page does not print.
     ui->AccountCheckNumEdit->setText(QString::number(qint64(numbers.last) + 1));
-    if (!saving([] { save_account(get_current_account()); }))
+    if (!saving([] { save_account(get_current_account()); })) {
+        m_tally.stop_reason = QStringLiteral("Unable to Save");
         return BatchPage::Stop;
+    }
     const report::PrintResult result = frxReport1.print();
     if (result == report::PrintResult::Printed)
         return BatchPage::Handled;
     // A cancelled dialog means "not now"; a failure would repeat on every page.
+    m_tally.stop_reason = result == report::PrintResult::Failed
+                              ? QStringLiteral("Printing Failed")
+                              : QStringLiteral("the print dialog was cancelled");
     if (result == report::PrintResult::Failed)
-        show_app_message(QStringLiteral("Printing Failed"), frxReport1.error_text(), 0);
+        show_app_message(m_tally.stop_reason, frxReport1.error_text(), 0);
     return BatchPage::Stop;
 }

@@ -12,10 +12,13 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 void TMainForm::PrintSingleButtonClick() {
     LedgerwickState& s = state();
+    begin_tally();
+    const auto tell = qScopeGuard([this] { show_tally(); });
     s.show_print_dialog_once = true;
     s.current_payee = ui->PayeeCombo->currentText();
     // The register keeps the number as it stood when the check was printed.
@@ -23,8 +26,10 @@ void TMainForm::PrintSingleButtonClick() {
     // Printing is a save point of the payee's amount and memo. When the file refuses them the
     // press stops before anything is printed or numbered: the user is told, and prints again
     // once the cause is mended.
-    if (!saving([this] { save_changed_payee(); }))
+    if (!saving([this] { save_changed_payee(); })) {
+        m_tally.stop_reason = QStringLiteral("Unable to Save");
         return;
+    }
     s.skip_units_digit = false;
     s.skip_thousands_digit = false;
     clear_batch_rows();
@@ -60,8 +65,26 @@ bool TMainForm::words_cut_off(const QString& template_name, const QString& outco
     return true;
 }
 
+void TMainForm::begin_tally() {
+    m_tally = PrintTally{};
+    clear_status();
+}
+
+void TMainForm::show_tally() {
+    set_status(print_status_text(m_tally));
+}
+
+QString TMainForm::printer_printed_on() {
+    const QString printer = frxReport1.print_options().printer.trimmed();
+    if (printer.isEmpty() || printer.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0)
+        return QPrinterInfo::defaultPrinterName();
+    return printer;
+}
+
 void TMainForm::PrintButtonClick() {
     state().show_print_dialog_once = true;
+    begin_tally();
+    const auto tell = qScopeGuard([this] { show_tally(); });
     clear_batch_rows();
     ui->NumberOfPagesEdit->setText(QString::number(to_int_or_zero(ui->NumberOfPagesEdit->text())));
     do_non_batch_print(blank_checks_print);
@@ -75,14 +98,16 @@ bool TMainForm::press_fits(const QString& template_name, const QString& template
     // the others would print as checks numbered 0, with the account's MICR line.
     const int held = template_file_check_slots(template_path);
     if (held != 0 && held != checks) {
-        show_app_message(QStringLiteral("Checks on Page Do Not Match Template"),
+        m_tally.stop_reason = QStringLiteral("Checks on Page Do Not Match Template");
+        show_app_message(m_tally.stop_reason,
                          checks_on_page_mismatch_text(template_name, held, checks), 0);
         return false;
     }
     // No number is ever wrapped: a press that would pass the largest prints none of its pages.
     const qint64 first = read_check_number(ui->AccountCheckNumEdit->text());
     if (const auto past = numbers_past_largest(first, qint64(pages) * checks)) {
-        show_app_message(QStringLiteral("Check Number Too Large"), *past, 0);
+        m_tally.stop_reason = QStringLiteral("Check Number Too Large");
+        show_app_message(m_tally.stop_reason, *past, 0);
         return false;
     }
     return true;
@@ -114,6 +139,7 @@ bool TMainForm::do_non_batch_print(int check_type) {
         request.amount = ui->AmountEdit->text();
     const PrintRequestProblem problem = check_print_request(request);
     if (problem != PrintRequestProblem::None) {
+        m_tally.stop_reason = print_request_problem_title(problem);
         show_print_request_problem(problem, template_path, request.amount);
         return false;
     }
@@ -127,7 +153,8 @@ bool TMainForm::do_non_batch_print(int check_type) {
     const int checks = single ? 1 : std::clamp(ui->NumBlankChecksSpinBox->value(), 1, 4);
     // A count below one prints nothing: the press says so rather than ending in silence.
     if (pages < 1) {
-        show_app_message(QStringLiteral("Need Number of Pages"),
+        m_tally.stop_reason = QStringLiteral("Need Number of Pages");
+        show_app_message(m_tally.stop_reason,
                          QStringLiteral("Nothing was printed: the number of pages is %1. Type 1 "
                                         "or more pages on the Blank Checks tab.")
                              .arg(pages),
@@ -155,13 +182,15 @@ bool TMainForm::do_non_batch_print(int check_type) {
         if (!frxReport1.prepare(true)) {
             if (!single)
                 ui->AccountCheckNumEdit->setText(page_first_number);
-            show_app_message("Cannot Prepare Page", frxReport1.error_text(), 0);
+            m_tally.stop_reason = QStringLiteral("Cannot Prepare Page");
+            show_app_message(m_tally.stop_reason, frxReport1.error_text(), 0);
             return false;
         }
         if (words_cut_off(request.template_name,
                           single ? QStringLiteral("The check was not printed.")
                                  : QStringLiteral("This page and those after it were not "
                                                   "printed."))) {
+            m_tally.stop_reason = QStringLiteral("Amount in Words Does Not Fit");
             if (!single)
                 ui->AccountCheckNumEdit->setText(page_first_number);
             return false;
@@ -180,10 +209,17 @@ bool TMainForm::do_non_batch_print(int check_type) {
             // the press stops (a cancelled dialog means "not now", a failure would repeat).
             if (!single)
                 ui->AccountCheckNumEdit->setText(page_first_number);
+            m_tally.stop_reason = result == report::PrintResult::Failed
+                                      ? QStringLiteral("Printing Failed")
+                                      : QStringLiteral("the print dialog was cancelled");
             if (result == report::PrintResult::Failed)
-                show_app_message("Printing Failed", frxReport1.error_text(), 0);
+                show_app_message(m_tally.stop_reason, frxReport1.error_text(), 0);
             return false;
         }
+        m_tally.destination = printer_printed_on();
+        m_tally.printed << (single ? NumberRange{starting_number, starting_number}
+                                   : NumberRange{s.batch_rows[1].check_number,
+                                                 s.batch_rows[checks].check_number});
         if (single) {
             const int extra = int(s.uses_check2) + int(s.uses_check3) + int(s.uses_check4);
             for (int k = 0; k <= extra; ++k)

@@ -1,4 +1,5 @@
-// The tests a single or blank check request must pass, and the printer the engine is told.
+// The tests a single or blank check request must pass, the printer the engine is told, and what
+// the status line says a press or run printed.
 #include "LedgerwickOps.h"
 #include "TestSupport.h"
 
@@ -6,6 +7,7 @@
 
 Q_DECLARE_METATYPE(PrintRequestProblem)
 Q_DECLARE_METATYPE(PrintRequest)
+Q_DECLARE_METATYPE(PrintTally)
 
 namespace {
 
@@ -94,6 +96,38 @@ private slots:
         QFETCH(QString, device);
         QFETCH(QString, expected);
         QCOMPARE(engine_printer_name(chosen, device), expected);
+    }
+
+    // The numbers said are the numbers printed: pages that follow each other read as one range,
+    // a page left out (the engine could not lay it out) leaves a gap, and a stop is named.
+    void status_text_data() {
+        QTest::addColumn<PrintTally>("tally");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("single check") << PrintTally{{{1001, 1001}}, "CheckPDF", false, {}}
+                                      << "Printed check 1001 on CheckPDF";
+        QTest::newRow("pages that follow each other")
+            << PrintTally{{{1001, 1003}, {1004, 1006}, {1007, 1007}}, "CheckPDF", false, {}}
+            << "Printed checks 1001-1007 on CheckPDF";
+        QTest::newRow("a page left out")
+            << PrintTally{{{1001, 1002}, {1005, 1006}, {1007, 1007}}, "Office", false, {}}
+            << "Printed checks 1001-1002, 1005-1007 on Office";
+        QTest::newRow("into a file")
+            << PrintTally{{{1001, 1025}, {1026, 1050}}, "Check1001-1050.pdf", true, {}}
+            << "Printed checks 1001-1050 into Check1001-1050.pdf";
+        QTest::newRow("stopped part way")
+            << PrintTally{{{1001, 1001}}, "CheckPDF", false, "Invalid Date"}
+            << "Printed check 1001 on CheckPDF; stopped: Invalid Date";
+        QTest::newRow("largest number")
+            << PrintTally{{{2147483646, 2147483647}}, "CheckPDF", false, {}}
+            << "Printed checks 2147483646-2147483647 on CheckPDF";
+        QTest::newRow("nothing printed")
+            << PrintTally{{}, "CheckPDF", false, "the print dialog was cancelled"}
+            << "Nothing printed: the print dialog was cancelled";
+    }
+    void status_text() {
+        QFETCH(PrintTally, tally);
+        QFETCH(QString, expected);
+        QCOMPARE(print_status_text(tally), expected);
     }
 };
 

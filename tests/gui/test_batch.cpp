@@ -97,6 +97,8 @@ private slots:
         QVERIFY(pages[2].contains("A1 1002 | Cable Co | 1,000.00 | 03-17-2025"));
         QCOMPARE(next_number(), QString("1003"));
         QCOMPARE(MainForm->ui->NumRowsLabel->text(), QString("3 rows"));
+        QCOMPARE(MainForm->ui->StatusLabel->text(),
+                 QString("Printed checks 1000-1002 into Check1000-1002.pdf"));
         QCOMPARE(report::DialogSeam::shown(), QStringList{"Export to PDF"});
         QVERIFY(BoxSeam::shown().isEmpty());
         // Nothing was recorded: the register option is off.
@@ -301,6 +303,17 @@ private slots:
         QCOMPARE(rows[2][3], QString("CheckNumber=1002"));
     }
 
+    // The status line names the file the checks went into, as the user named it in the
+    // export dialog.
+    void status_names_the_pdf_file_written() {
+        start("Acme,1\nBolt,2\n");
+        report::DialogSeam::push_answer({true, pdf_folder() + "March rent.pdf", {}});
+        QTest::mouseClick(MainForm->ui->Button1, Qt::LeftButton);
+        QCOMPARE(pdf_names(), QStringList{"March rent.pdf"});
+        QCOMPARE(MainForm->ui->StatusLabel->text(),
+                 QString("Printed checks 1000-1001 into March rent.pdf"));
+    }
+
     void cancelled_export_changes_nothing() {
         start("Acme,1\nBolt,2\n", 1, {}, "UseBatchDatabase=1\n");
         print_to_pdf(false);
@@ -308,6 +321,8 @@ private slots:
         QVERIFY(pdf_names().isEmpty());
         QVERIFY(program_fixture::register_rows().isEmpty());
         QCOMPARE(next_number(), QString("1000"));
+        QCOMPARE(MainForm->ui->StatusLabel->text(),
+                 QString("Nothing printed: the PDF file was not saved (cancelled)"));
     }
 
     void failed_export_changes_nothing() {
@@ -321,6 +336,8 @@ private slots:
         QCOMPARE(box_titles(), QStringList{"Cannot Write PDF File"});
         QVERIFY(program_fixture::register_rows().isEmpty());
         QCOMPARE(next_number(), QString("1000"));
+        QCOMPARE(MainForm->ui->StatusLabel->text(),
+                 QString("Nothing printed: Cannot Write PDF File"));
     }
 
     // The pdf folder's disk is full: the PDF is not reported as written, so its checks are

@@ -30,6 +30,10 @@ QList<PrintedPage> run_batch(int expected) {
         [] { QTest::mouseClick(MainForm->ui->RunBatchButton, Qt::LeftButton); }, expected);
 }
 
+QString status_line() {
+    return MainForm->ui->StatusLabel->text();
+}
+
 QString next_number_on_disk() {
     return IniFile(program_fixture::settings_path()).read_string("Main", "AccountCheckNumber");
 }
@@ -77,6 +81,7 @@ private slots:
                  (QStringList{"Name=Bolt", "Amount=7.00", "CheckDate=2025-03-16",
                               "CheckNumber=1001", "Memo=Inv 2", "Account=Main"}));
         QCOMPARE(next_number(), QString("1003"));
+        QCOMPARE(status_line(), QString("Printed checks 1000-1002 on CheckPDF"));
         // On disk at once, not only when the account is left or the program closes.
         QCOMPARE(
             IniFile(program_fixture::settings_path()).read_string("Main", "AccountCheckNumber"),
@@ -118,6 +123,7 @@ private slots:
         QCOMPARE(run_batch(0).size(), 0);
         QCOMPARE(report::DialogSeam::shown(), QStringList{"Print"});
         QVERIFY(BoxSeam::shown().isEmpty());
+        QCOMPARE(status_line(), QString("Nothing printed: the print dialog was cancelled"));
         QVERIFY(program_fixture::register_rows().isEmpty());
         QCOMPARE(next_number(), QString("1000"));
         // The page's numbers went to disk before its dialog; they are given back there too.
@@ -168,6 +174,8 @@ private slots:
         QVERIFY(program_fixture::register_rows().isEmpty());
         QCOMPARE(next_number(), QString("1001"));
         QCOMPARE(next_number_on_disk(), QString("1001"));
+        QCOMPARE(status_line(), QString("Printed check 1000 on CheckPDF; stopped: Cannot Save to "
+                                        "Database"));
     }
 
     // Pages printed before a bad date stay printed and recorded; the next number follows them.
@@ -182,6 +190,8 @@ private slots:
                  QString("2 checks were printed, numbers 1000 to 1001. To print the rest, start "
                          "from line 3 of batch.csv. The next check number is 1002."));
         QCOMPARE(MainForm->ui->NumRowsLabel->text(), QString("Stopped after 2 printed"));
+        QCOMPARE(status_line(),
+                 QString("Printed checks 1000-1001 on CheckPDF; stopped: Invalid Date"));
         QCOMPARE(recorded_numbers(), (QStringList{"CheckNumber=1000", "CheckNumber=1001"}));
         QCOMPARE(next_number(), QString("1002"));
         QCOMPARE(
@@ -208,6 +218,8 @@ private slots:
                  QString("2 checks were printed, numbers 1000 to 1001. To print the rest, start "
                          "from line 3 of batch.csv. The next check number is 1002."));
         QCOMPARE(MainForm->ui->NumRowsLabel->text(), QString("Stopped after 2 printed"));
+        QCOMPARE(status_line(),
+                 QString("Printed checks 1000-1001 on CheckPDF; stopped: Cancel was pressed"));
     }
 
     // The rest of a stopped run starts after the last line of the last printed page, whatever
@@ -331,6 +343,7 @@ private slots:
         QCOMPARE(box_titles(), QStringList{"Cannot Prepare Page"});
         QVERIFY(program_fixture::register_rows().isEmpty());
         QCOMPARE(next_number(), QString("1000"));
+        QCOMPARE(status_line(), QString("Nothing printed: Cannot Prepare Page"));
     }
 
     // A request the run refuses at its first page: nothing printed and the number as it was.
@@ -356,6 +369,7 @@ private slots:
         QCOMPARE(box_titles(), QStringList{title});
         QVERIFY(program_fixture::register_rows().isEmpty());
         QCOMPARE(next_number(), before);
+        QCOMPARE(status_line(), "Nothing printed: " + title);
     }
 };
 

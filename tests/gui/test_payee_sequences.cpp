@@ -89,6 +89,29 @@ void click_tab(int index) {
     QCOMPARE(ui()->TabControl1->currentIndex(), index);
 }
 
+// Opens `dialog` with a click on `opener` and acts in it once it is up and active. A box the
+// press shows first (a payee name the file cannot keep) is answered by the box seam meanwhile:
+// an act queued for the next event would run inside that box and wait for a dialog that
+// cannot open until the box is closed.
+void with_dialog_once_up(QDialog* dialog, QAbstractButton* opener,
+                         const std::function<void()>& act) {
+    QTimer poll;
+    poll.setInterval(10);
+    bool acted = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (acted || !dialog->isVisible() || !dialog->isActiveWindow())
+            return;
+        acted = true;
+        poll.stop();
+        act();
+        if (dialog->isVisible())
+            dialog->close();
+    });
+    poll.start();
+    QTest::mouseClick(opener, Qt::LeftButton);
+    QVERIFY2(acted, qPrintable(dialog->objectName() + " did not open"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Random sequences of what a user does on the Single Check tab, played on the real window and
 // held to a plain model of who owns the values shown.
@@ -121,7 +144,11 @@ const char* kSequenceSettings =
 // - values edited for a payee and then left by typing another name stay that payee's;
 // - leaving the box chooses a listed name typed since the last load; Enter chooses the listed
 //   name shown;
-// - `LastPayee` names the payee last saved from the fields, and a section while it names one.
+// - `LastPayee` names the payee last saved from the fields, and a section while it names one;
+// - a typed name the payee file cannot hold ("[" or "]") is never written, and the first save
+//   point under it says so once (until another such name is typed, or the program restarts);
+//   its fields stay unsaved, as for any typed name; the custom items dialog refuses its items
+//   every time.
 class PayeeModel {
 public:
     struct Section {
@@ -134,6 +161,8 @@ public:
     QStringList listed;
     QString name, amount, memo; // the fields as shown; the memo is one line here
     QString selected;           // the listed name last chosen or loaded, while the box shows it
+    QStringList boxes;          // titles of the boxes the user saw, in order
+    QString told_not_kept;      // the name the user was last told the file cannot keep
 
     // The model starts from the file as the program will find it.
     void read_from(const QString& path) {
@@ -203,7 +232,7 @@ public:
     void choose(const QString& listed_name) {
         save_left();
         const bool listed_typed = name_typed && listed_index(name) >= 0;
-        if (values_typed && !listed_typed && !is_blank_payee_name(name))
+        if (values_typed && !listed_typed && !is_blank_payee_name(name) && kept_or_told())
             save_shown();
         load(listed_name);
     }
@@ -211,7 +240,7 @@ public:
     void save_point() {
         save_left();
         const bool listed_typed = name_typed && listed_index(name) >= 0;
-        if (changed() && !listed_typed && !is_blank_payee_name(name)) {
+        if (changed() && !listed_typed && !is_blank_payee_name(name) && kept_or_told()) {
             save_shown();
             name_typed = values_typed = false;
         }
@@ -223,6 +252,10 @@ public:
     void custom_item(const QString& value) {
         if (is_blank_payee_name(name))
             return;
+        if (!keepable(name)) {
+            boxes << "Invalid Payee Name";
+            return;
+        }
         section(name).values["Custom1"] = value;
     }
     void add_payee(const QString& added) {
@@ -258,6 +291,19 @@ private:
     std::optional<Section> left;
 
     bool changed() const { return name_typed || values_typed; }
+    static bool keepable(const QString& text) {
+        return !text.contains('[') && !text.contains(']') && !same_list_text(text, kGlobalSection);
+    }
+    // True when the name shown can be saved; else the user is told, once for that name.
+    bool kept_or_told() {
+        if (keepable(name))
+            return true;
+        if (told_not_kept != name) {
+            told_not_kept = name;
+            boxes << "Payee Name Not Kept";
+        }
+        return false;
+    }
     QString stored_memo() const { return memo.isEmpty() ? QString() : memo + ";"; }
 
     Section& section(const QString& section_name) {
@@ -305,8 +351,9 @@ private:
     }
 };
 
-// What differs between the payee file and the model; empty when nothing.
-QString differences(const PayeeModel& model) {
+// What differs between the payee file, the boxes shown since `boxes_before` and the model;
+// empty when nothing.
+QString differences(const PayeeModel& model, qsizetype boxes_before) {
     QStringList problems;
     QStringList file_names;
     std::optional<QString> last;
@@ -321,6 +368,12 @@ QString differences(const PayeeModel& model) {
         for (qsizetype k = 0; k < section.keys.size(); ++k)
             stored[section.name][section.keys[k]] = section.values[k];
     }
+    QStringList titles;
+    for (const ShownBox& box : BoxSeam::shown().mid(boxes_before))
+        titles << box.title;
+    if (titles != model.boxes)
+        problems << QString("boxes: shown %1, model %2")
+                        .arg(titles.join(" | "), model.boxes.join(" | "));
     QStringList model_names;
     for (const PayeeModel::Section& section : model.file) {
         model_names << section.name;
@@ -365,24 +418,28 @@ public:
     QString play(int steps) {
         m_model.read_from(data_folder() + "Payees.ini");
         m_model.start();
-        if (QString problem = differences(m_model); !problem.isEmpty())
+        m_boxes_before = BoxSeam::shown().size();
+        if (QString problem = differences(m_model, m_boxes_before); !problem.isEmpty())
             return "at start: " + problem;
         for (int step = 0; step < steps; ++step) {
             act();
+            // A box the step showed (a payee name not kept) gave the activation away.
+            back_to_main_window();
             if (QTest::currentTestFailed())
                 return "a step of the test itself failed";
-            if (QString problem = differences(m_model); !problem.isEmpty())
+            if (QString problem = differences(m_model, m_boxes_before); !problem.isEmpty())
                 return problem;
         }
         log << "close";
         stop_program();
         m_model.save_point();
-        return differences(m_model);
+        return differences(m_model, m_boxes_before);
     }
 
 private:
     QRandomGenerator m_random;
     PayeeModel m_model;
+    qsizetype m_boxes_before = 0;
 
     int pick(int count) { return int(m_random.bounded(count)); }
     template <typename T> T one_of(std::initializer_list<T> items) {
@@ -440,9 +497,9 @@ private:
     }
 
     void do_type_name() {
-        const QString text =
-            one_of<QString>({"Spr", "Walker", "smith", "Smith", "prairie flour mills",
-                             "Springfield Electric Co-op", "Springfield", "   "});
+        const QString text = one_of<QString>({"Spr", "Walker", "smith", "Smith",
+                                              "prairie flour mills", "Springfield Electric Co-op",
+                                              "Springfield", "   ", "Smith [Trustee]", "[Walker]"});
         log << "type name " + text;
         QTest::mouseClick(payee_box(), Qt::LeftButton);
         QTest::keyClick(payee_box(), Qt::Key_A, Qt::ControlModifier);
@@ -531,12 +588,11 @@ private:
         log << "print (refused: no template)";
         leave_box_if_focused();
         BoxSeam::push(mrOk);
-        const qsizetype boxes = BoxSeam::shown().size();
         QTest::mouseClick(MainForm->ui->PrintSingleButton, Qt::LeftButton);
-        QCOMPARE(BoxSeam::shown().size(), boxes + 1);
         QCOMPARE(BoxSeam::shown().last().title, QString("Need Template File"));
         back_to_main_window();
         m_model.print();
+        m_model.boxes << "Need Template File";
     }
     void do_payee_dialog() {
         leave_box_if_focused();
@@ -549,7 +605,7 @@ private:
             return;
         log << (what == 0 ? QString("open and close the payee dialog")
                           : QString("payee dialog: %1 %2").arg(what == 1 ? "add" : "delete", name));
-        with_dialog(EditPayeeForm, MainForm->ui->Button2, [what, name] {
+        with_dialog_once_up(EditPayeeForm, MainForm->ui->Button2, [what, name] {
             if (what == 1) {
                 QTest::keyClicks(EditPayeeForm->ui->AddPayeeEdit, name);
                 QTest::mouseClick(EditPayeeForm->ui->AddButton, Qt::LeftButton);
@@ -584,6 +640,7 @@ private:
         stop_program();
         m_model.save_point();
         start_program();
+        m_model.told_not_kept.clear();
         m_model.start();
     }
 };

@@ -1,5 +1,6 @@
 // Single checks and pages of blank checks printed by the whole program on the CheckPDF queue and
 // read back from the PDFs: the numbers on them, the next number and the register.
+#include "AddAccountUnit.h"
 #include "DataUnit.h"
 #include "ExportUnit3.h"
 #include "LedgerwickOps.h"
@@ -15,9 +16,11 @@
 #include "ini/IniFile.h"
 #include "report/DialogSeam.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPrinterInfo>
+#include <QTabBar>
 #include <QtTest>
 
 using namespace program_fixture;
@@ -46,6 +49,15 @@ void type_with_keys(QLineEdit* edit, const QString& text) {
         QTest::keyClick(edit, Qt::Key_Delete);
     else
         QTest::keyClicks(edit, text);
+}
+
+// A closed box or dialog gives the activation back to the main window, as a window manager
+// does; the offscreen platform leaves none active, and then no click gives a field the focus.
+void back_to_main_window() {
+    if (MainForm->isActiveWindow())
+        return;
+    MainForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainForm));
 }
 
 } // namespace
@@ -232,6 +244,7 @@ private slots:
         QCOMPARE(BoxSeam::shown().size(), 1);
         QCOMPARE(BoxSeam::shown()[0].title, QString("Printing Failed"));
         QCOMPARE(BoxSeam::shown()[0].text, QString("The printer CheckPDF is not accepting jobs"));
+        QCOMPARE(ui()->StatusLabel->text(), QString("Nothing printed: Printing Failed"));
         QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1000"));
         QVERIFY(register_rows().isEmpty());
     }
@@ -288,6 +301,79 @@ private slots:
         QCOMPARE(print_and_read(press_single, 1).size(), 1);
         QCOMPARE(MainForm->frxReport1.print_options().printer, QString("Default"));
         QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1001"));
+    }
+
+    // After every press the status line says what went where, with the numbers that reached
+    // the printer (never the next one), or why nothing printed. Driven as a user does: keys
+    // into the focused fields, clicks on the tabs and buttons.
+    void status_line_says_what_each_press_printed() {
+        start_with_data_folder();
+        QLabel* status = ui()->StatusLabel;
+        type_with_keys(ui()->PayeeCombo->lineEdit(), "Prairie Flour Mills");
+        type_with_keys(ui()->AmountEdit, "12");
+        const auto click_single = [] {
+            QTest::mouseClick(ui()->PrintSingleButton, Qt::LeftButton);
+        };
+        QCOMPARE(print_and_read(click_single, 1).size(), 1);
+        QCOMPARE(status->text(), QString("Printed check 1000 on CheckPDF"));
+
+        QTabBar* tabs = ui()->TabControl1->tabBar();
+        const int blank_tab = ui()->TabControl1->indexOf(ui()->BlankChecksTab);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(blank_tab).center());
+        type_with_keys(ui()->NumberOfPagesEdit, "2");
+        const auto click_blank = [] { QTest::mouseClick(ui()->PrintButton, Qt::LeftButton); };
+        QCOMPARE(print_and_read(click_blank, 2).size(), 2);
+        QCOMPARE(status->text(), QString("Printed checks 1001-1006 on CheckPDF"));
+
+        // A cancelled print dialog prints nothing and says so.
+        ui()->PrintDialogCheckBox->setChecked(true);
+        report::DialogSeam::push_answer({false, {}, {}});
+        QCOMPARE(print_and_read(click_blank, 0).size(), 0);
+        QCOMPARE(status->text(), QString("Nothing printed: the print dialog was cancelled"));
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1007"));
+        ui()->PrintDialogCheckBox->setChecked(false);
+        back_to_main_window();
+
+        type_with_keys(ui()->NumberOfPagesEdit, "-1");
+        BoxSeam::push(mrOk);
+        QCOMPARE(print_and_read(click_blank, 0).size(), 0);
+        QCOMPARE(status->text(), QString("Nothing printed: Need Number of Pages"));
+        QCOMPARE(BoxSeam::shown().size(), 1);
+    }
+
+    // A payee name the payee file cannot hold prints as typed; the user is told once that the
+    // name is not kept in the payee list and why, and the save points after it (tab switches,
+    // "Add New Account", closing) neither say it again nor write the name.
+    void payee_name_the_file_cannot_hold_prints_and_is_said_once() {
+        start_with_data_folder();
+        const QString payees_before = read_file("Payees.ini");
+        type_with_keys(ui()->PayeeCombo->lineEdit(), "Smith [Trustee]");
+        type_with_keys(ui()->AmountEdit, "40");
+        const QList<PrintedPage> pages =
+            print_and_read([] { QTest::mouseClick(ui()->PrintSingleButton, Qt::LeftButton); }, 1);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages[0].text.contains("Smith [Trustee]"), qPrintable(pages[0].text));
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Payee Name Not Kept"));
+        const QString told = BoxSeam::shown()[0].text;
+        QVERIFY2(told.contains("\"Smith [Trustee]\" prints as typed") &&
+                     told.contains("cannot be kept in the payee list") &&
+                     told.contains("cannot hold \"[\", \"]\""),
+                 qPrintable(told));
+        QCOMPARE(ui()->StatusLabel->text(), QString("Printed check 1000 on CheckPDF"));
+        QCOMPARE(register_rows().value(0).value(0), QString("Name=Smith [Trustee]"));
+
+        back_to_main_window();
+        QTabBar* tabs = ui()->TabControl1->tabBar();
+        const int single_tab = ui()->TabControl1->currentIndex();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(single_tab).center());
+        type_with_keys(ui()->AmountEdit, "41");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        with_dialog(AddAccountForm, ui()->AddAccountButton, [] {});
+        stop_program();
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(read_file("Payees.ini"), payees_before);
     }
 
     // The rows of an earlier batch page leave nothing on a single check.

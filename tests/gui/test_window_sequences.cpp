@@ -22,6 +22,7 @@
 #include "report/DialogSeam.h"
 #include "sqlite/Sqlite.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QTabBar>
@@ -231,6 +232,39 @@ private slots:
         QCOMPARE(order, (QStringList{"NameEdit", "NameMemo", "BankCodeEdit", "RoutingNumberEdit",
                                      "BankAccountNumberEdit", "BankMemo", "AccountCheckNumEdit",
                                      "AddAccountButton", "DeleteAccountButton"}));
+    }
+
+    // The Blank Checks tab: the page count is the box its label names (what a screen reader
+    // reads for it), and Tab follows the layout: the count, the checks on a page beside it, the
+    // template below, then Print; Shift+Tab walks back.
+    void blank_checks_tab_keyboard() {
+        make_data_folder({{"Ledgerwick.ini", kTwoAccountSettings}});
+        start_program();
+        click_tab(BlankChecksTab);
+        QCOMPARE(ui()->NumberOfPagesLabel->buddy(), ui()->NumberOfPagesEdit);
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(ui()->NumberOfPagesEdit);
+        QVERIFY(box);
+        bool labelled = false;
+        for (const auto& [other, relation] : box->relations(QAccessible::Label))
+            labelled = labelled || other->object() == ui()->NumberOfPagesLabel;
+        QVERIFY(labelled);
+
+        QTest::mouseClick(ui()->NumberOfPagesEdit, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), ui()->NumberOfPagesEdit);
+        const QStringList forward{"NumberOfPagesEdit", "NumBlankChecksSpinBox",
+                                  "MultiTemplateCombo", "PrintButton"};
+        QStringList order{QApplication::focusWidget()->objectName()};
+        for (int i = 1; i < forward.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order, forward);
+        QStringList back{order.last()};
+        for (int i = 1; i < forward.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            back.prepend(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(back, forward);
     }
 
     // Deleting the only account leaves its values shown; edits made to them before the delete
