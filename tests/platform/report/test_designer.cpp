@@ -90,6 +90,14 @@ QTreeWidgetItem* variable_item(QTreeWidget* tree, const QString& name) {
 
 constexpr double kMm = kPixelsPerMm;
 
+// Types a value into a number box and leaves it with Tab, as a user does.
+void type_into(QDoubleSpinBox* box, const QString& text) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);
+}
+
 // Template numbers carry five decimals; a thousandth of a pixel is far below any edit.
 bool near(double a, double b) {
     return std::abs(a - b) < 1e-3;
@@ -504,6 +512,49 @@ private slots:
         QCOMPARE(t.report.report_template()->find("PayName")->text, QString("[PayName]"));
         DialogSeam::push_answer({true, {}, {}, "Discard"});
         d.reject();
+    }
+
+    void a_typed_font_size_is_the_size_saved_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<QString>("height"); // Font.Height as older readers take it
+        QTest::newRow("14, no whole pixel height") << "14" << 14.0 << "-19";
+        QTest::newRow("10, the default size") << "10" << 10.0 << "-13";
+        QTest::newRow("8.5") << "8.5" << 8.5 << "-11";
+        QTest::newRow("9, a whole pixel height") << "9" << 9.0 << "-12";
+        QTest::newRow("11.25, a whole pixel height") << "11.25" << 11.25 << "-15";
+    }
+    void a_typed_font_size_is_the_size_saved() {
+        QFETCH(QString, typed);
+        QFETCH(double, points);
+        QFETCH(QString, height);
+        Loaded t("starter/Single Check.fr3");
+        Designer d(t.report);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.select_object("PayName");
+        type_into(d.findChild<QDoubleSpinBox*>("fontSizeEdit"), typed);
+        QCOMPARE(object(d.current_template(), "PayName").font.size_pt, points);
+        QVERIFY(d.save());
+
+        Report again;
+        QVERIFY(again.load_from_file(t.path));
+        QCOMPARE(again.report_template()->find("PayName")->font.size_pt, points);
+        QCOMPARE(again.find_object("PayName")->font_size_pt, points);
+        const QByteArray saved = read_all(t.path);
+        const qsizetype at = saved.indexOf("Name=\"PayName\" Left=");
+        const QByteArray element = saved.mid(at, saved.indexOf('>', at) - at);
+        QVERIFY2(element.contains("Font.Height=\"" + height.toLatin1() + '"'), element);
+        // A size the height holds exactly needs nothing more.
+        QCOMPARE(element.contains("Font.Size="),
+                 std::abs(points * 96 / 72 + height.toInt()) > 1e-9);
+        // Reopened in the designer, the box shows the size typed.
+        Designer reopened(again);
+        reopened.select_object("PayName");
+        QCOMPARE(reopened.findChild<QDoubleSpinBox*>("fontSizeEdit")->value(), points);
+        d.action("closeAction")->trigger();
     }
 
     void an_unloaded_template_says_why() {
