@@ -313,6 +313,12 @@ void Designer::fill_object_list() {
         auto* item =
             new QListWidgetItem(o.name + QStringLiteral("  (") + kind_text(o) + QLatin1Char(')'));
         item->setData(Qt::UserRole, i);
+        const QStringList unknown = unknown_variables(o, m_report.variables());
+        if (!unknown.isEmpty()) {
+            item->setForeground(QColor(0xC0, 0x20, 0x20));
+            item->setToolTip(QStringLiteral("Prints nothing for the unknown variable ") +
+                             QStringLiteral("[%1]").arg(unknown.join(QStringLiteral("], ["))));
+        }
         m_objects->addItem(item);
         if (i == m_canvas->selected())
             m_objects->setCurrentItem(item);
@@ -321,6 +327,12 @@ void Designer::fill_object_list() {
 
 void Designer::show_template() {
     const TemplatePtr& t = m_history.current();
+    std::vector<int> marked;
+    if (t)
+        for (size_t i = 0; i < t->objects.size(); ++i)
+            if (!unknown_variables(t->objects[i], m_report.variables()).isEmpty())
+                marked.push_back(int(i));
+    m_canvas->set_marked(std::move(marked));
     m_canvas->set_template(t);
     fill_object_list();
     load_properties();

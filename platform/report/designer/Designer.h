@@ -12,6 +12,7 @@
 #include "report/designer/TemplateEdits.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <functional>
 
 class QAction;
@@ -68,6 +69,12 @@ private:
     void build_actions();
     void build_layout();
     void build_property_panel(QWidget* panel);
+    void show_page_summary(); // what the panel shows while no object is chosen
+    void show_unknown_variables(const ReportObject* o);
+    // Before a save: a question naming each text's unknown variable; false when the user
+    // chooses not to save now.
+    bool unknown_variables_accepted();
+    QMessageBox::StandardButton ask(QMessageBox& box);
     void fill_variables();
     void fill_object_list();
     void show_template(); // after any change of the current template
@@ -98,6 +105,9 @@ private:
 
     // Property panel
     QWidget* m_properties = nullptr;
+    QLabel* m_no_selection = nullptr;
+    QWidget* m_object_fields = nullptr;
+    QLabel* m_unknown = nullptr;
     QLineEdit* m_name = nullptr;
     QDoubleSpinBox* m_left = nullptr;
     QDoubleSpinBox* m_top = nullptr;

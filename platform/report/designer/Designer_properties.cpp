@@ -11,8 +11,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 namespace report::designer {
 namespace {
@@ -42,7 +44,20 @@ QDoubleSpinBox* mm_box(QWidget* parent) {
 
 } // namespace
 
-void Designer::build_property_panel(QWidget* panel) {
+void Designer::build_property_panel(QWidget* properties) {
+    auto* column = new QVBoxLayout(properties);
+    column->setContentsMargins(0, 0, 0, 0);
+    // With no object chosen the panel says how to choose one and shows the page it is on.
+    m_no_selection = new QLabel(properties);
+    m_no_selection->setObjectName(QStringLiteral("noSelectionLabel"));
+    m_no_selection->setWordWrap(true);
+    m_no_selection->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_no_selection->setContentsMargins(9, 9, 9, 9);
+    column->addWidget(m_no_selection);
+    m_object_fields = new QWidget(properties);
+    column->addWidget(m_object_fields);
+    column->addStretch(1);
+    QWidget* panel = m_object_fields;
     auto* form = new QFormLayout(panel);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_name = new QLineEdit(panel);
@@ -71,6 +86,12 @@ void Designer::build_property_panel(QWidget* panel) {
     m_text->installEventFilter(this);
     m_text->setMinimumHeight(80);
     form->addRow(QStringLiteral("Text"), m_text);
+    m_unknown = new QLabel(panel);
+    m_unknown->setObjectName(QStringLiteral("unknownVariablesLabel"));
+    m_unknown->setWordWrap(true);
+    m_unknown->setStyleSheet(QStringLiteral("color: #C02020;"));
+    m_unknown->hide();
+    form->addRow(QString(), m_unknown);
 
     m_font = new QFontComboBox(panel);
     m_font->setObjectName(QStringLiteral("fontCombo"));
@@ -187,7 +208,11 @@ void Designer::load_properties() {
     const TemplatePtr& t = m_history.current();
     const int index = m_canvas->selected();
     const bool any = t && index >= 0 && size_t(index) < t->objects.size();
-    m_properties->setEnabled(any);
+    m_object_fields->setVisible(any);
+    m_no_selection->setVisible(!any);
+    show_unknown_variables(any ? &t->objects[size_t(index)] : nullptr);
+    if (!any)
+        show_page_summary();
     QList<QWidget*> fields = m_properties->findChildren<QWidget*>();
     for (QWidget* w : fields)
         w->blockSignals(true);
@@ -231,6 +256,37 @@ void Designer::load_properties() {
     m_loading_properties = false;
 }
 
+void Designer::show_page_summary() {
+    QString text = QStringLiteral("No object is chosen. Click an object on the page or in the "
+                                  "Objects list to see and change its properties.");
+    const TemplatePtr& t = m_history.current();
+    const int page = m_canvas->page();
+    if (t && page >= 0 && size_t(page) < t->pages.size()) {
+        const Page& p = t->pages[size_t(page)];
+        const auto mm = [](double v) { return QString::number(v, 'f', 1); };
+        text += QStringLiteral("\n\nPage %1: %2 x %3 mm, %4\nMargins: left %5, top %6, right %7, "
+                               "bottom %8 mm\nObjects: %9")
+                    .arg(page + 1)
+                    .arg(mm(p.paper_width_mm), mm(p.paper_height_mm),
+                         p.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"),
+                         mm(p.left_mm), mm(p.top_mm), mm(p.right_mm), mm(p.bottom_mm))
+                    .arg(objects_of_page(*t, page).size());
+    }
+    m_no_selection->setText(text);
+}
+
+void Designer::show_unknown_variables(const ReportObject* o) {
+    const QStringList unknown = o ? unknown_variables(*o, m_report.variables()) : QStringList();
+    m_unknown->setVisible(!unknown.isEmpty());
+    if (unknown.isEmpty())
+        return;
+    m_unknown->setText((unknown.size() == 1
+                            ? QStringLiteral("No variable is named [%1]: it prints nothing. ")
+                            : QStringLiteral("No variables are named [%1]: they print nothing. "))
+                           .arg(unknown.join(QStringLiteral("], ["))) +
+                       QStringLiteral("Choose a name from the Variables list."));
+}
+
 void Designer::edit_selected(const QString& key, const std::function<void(ReportObject&)>& change) {
     const int index = m_canvas->selected();
     const TemplatePtr& t = m_history.current();
@@ -244,11 +300,17 @@ void Designer::edit_selected(const QString& key, const std::function<void(Report
 
 void Designer::move_selected(int index, const QRectF& page_rect) {
     const TemplatePtr& t = m_history.current();
-    if (!t || index < 0 || size_t(index) >= t->objects.size() ||
-        t->objects[size_t(index)].page_rect == page_rect)
+    if (!t || index < 0 || size_t(index) >= t->objects.size())
         return;
+    const QRectF kept = kept_on_paper(*t, index, page_rect);
+    if (t->objects[size_t(index)].page_rect == kept) {
+        // A value typed past the paper's edge that changes nothing shows the kept place again.
+        if (kept != page_rect)
+            load_properties();
+        return;
+    }
     m_history.break_merge();
-    commit(with_page_rect(*t, index, page_rect));
+    commit(with_page_rect(*t, index, kept));
 }
 
 void Designer::rename_selected() {
