@@ -68,8 +68,8 @@ QString kind_text(const ReportObject& o) {
 
 } // namespace
 
-Designer::Designer(Report& report, QWidget* parent)
-    : QDialog(parent), m_report(report),
+Designer::Designer(Report& report, QWidget* parent, ValueCallback preview_values)
+    : QDialog(parent), m_report(report), m_preview_values(std::move(preview_values)),
       m_saved(report.report_template()
                   ? std::make_shared<const ReportTemplate>(*report.report_template())
                   : nullptr),
@@ -367,7 +367,7 @@ void Designer::report_error(const QString& title, const QString& text) {
     DialogSeam::exec(box);
 }
 
-bool run_designer(Report& report, QWidget* parent) {
+bool run_designer(Report& report, QWidget* parent, ValueCallback preview_values) {
     if (!report.has_template()) {
         // A template that could not be loaded is the engine's to report.
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Cannot Open Template"),
@@ -377,7 +377,7 @@ bool run_designer(Report& report, QWidget* parent) {
         DialogSeam::exec(box);
         return false;
     }
-    Designer designer(report, parent);
+    Designer designer(report, parent, std::move(preview_values));
     if (open_hook())
         QTimer::singleShot(0, &designer, [&designer] {
             if (open_hook())

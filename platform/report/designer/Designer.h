@@ -7,6 +7,11 @@
 // saves the template file (Ctrl+S). Closing with unsaved changes asks first.
 //
 //   report::designer::run_designer(report, main_window);   // returns when the user closes it
+//
+// The preview fills the page through the report's value callback, or through `preview_values`
+// when given: the program passes made-up values there (a sample payee and amount, today's date,
+// the account's next number), since what its own callback answers between runs is a check
+// already printed, or nothing before the first.
 
 #include "report/Report.h"
 #include "report/designer/TemplateEdits.h"
@@ -36,7 +41,7 @@ class Designer : public QDialog {
     Q_OBJECT
 public:
     // Works on the report's loaded template; the report must have one.
-    explicit Designer(Report& report, QWidget* parent = nullptr);
+    explicit Designer(Report& report, QWidget* parent = nullptr, ValueCallback preview_values = {});
     ~Designer() override;
 
     // Test seam: called with the designer once its window is open inside run_designer.
@@ -58,7 +63,7 @@ public:
     void delete_selected();
     void select_object(const QString& name);
     void insert_variable(const QString& name);
-    QImage preview_image(); // the page filled through the report's value callback
+    QImage preview_image(); // the page filled through the preview values
     void reject() override; // closing (Esc, the close box): asks before changes are dropped
 
 protected:
@@ -91,6 +96,7 @@ private:
     void report_error(const QString& title, const QString& text);
 
     Report& m_report;
+    ValueCallback m_preview_values;
     TemplatePtr m_saved; // what the report holds and the file has
     History m_history;
     bool m_loading_properties = false;
@@ -128,6 +134,6 @@ private:
 
 // Runs the designer modally on the report's loaded template and returns when it is closed.
 // When the report has no template (its load failed) it says why and returns false.
-bool run_designer(Report& report, QWidget* parent = nullptr);
+bool run_designer(Report& report, QWidget* parent = nullptr, ValueCallback preview_values = {});
 
 } // namespace report::designer

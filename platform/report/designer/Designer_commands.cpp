@@ -154,6 +154,9 @@ QImage Designer::preview_image() {
     if (!t)
         return {};
     m_report.set_template(t);
+    const ValueCallback own = m_report.value_callback();
+    if (m_preview_values)
+        m_report.set_value_callback(m_preview_values);
     const bool prepared = m_report.prepare();
     QImage image;
     if (prepared && m_report.prepared_page_count() > m_canvas->page()) {
@@ -167,6 +170,7 @@ QImage Designer::preview_image() {
         m_report.render_page(m_canvas->page(), painter);
     }
     const QString why = m_report.error_text();
+    m_report.set_value_callback(own);
     m_report.set_template(m_saved);
     if (!prepared)
         report_error(QStringLiteral("Cannot Preview"), why);

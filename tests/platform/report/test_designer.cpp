@@ -558,6 +558,25 @@ private slots:
         d.reject();
     }
 
+    void preview_uses_the_values_passed_in() {
+        Loaded t("starter/Single Check.fr3");
+        QStringList asked;
+        Designer d(t.report, nullptr, [&asked](const QString& name) -> std::optional<QString> {
+            asked << name;
+            return name == "CheckNumber" ? QString("1201") : QString("sample");
+        });
+        QVERIFY(!d.preview_image().isNull());
+        QVERIFY(asked.contains("CheckNumber"));
+        QVERIFY(t.asked.isEmpty()); // the report's own callback holds a check already printed
+        const PreparedPage page = t.report.prepared_pages().page(0);
+        QVERIFY2(page.texts.contains("1201"), qPrintable(page.texts.join('|')));
+        // The report answers through its own callback again afterwards.
+        const qsizetype preview_asks = asked.size();
+        QVERIFY(t.report.prepare());
+        QVERIFY(t.asked.contains("CheckNumber"));
+        QCOMPARE(asked.size(), preview_asks);
+    }
+
     void unknown_variables_are_marked_and_listed_before_saving() {
         Loaded t("starter/Single Check.fr3");
         const QByteArray original = read_all(t.path);
