@@ -25,6 +25,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QFontComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -74,6 +75,11 @@ private:
     void build_actions();
     void build_layout();
     void build_property_panel(QWidget* panel);
+    void add_place_rows(QFormLayout* form, QWidget* panel);
+    void add_text_rows(QFormLayout* form, QWidget* panel);
+    void add_font_rows(QFormLayout* form, QWidget* panel);
+    void add_layout_rows(QFormLayout* form, QWidget* panel);
+    void connect_property_edits();
     void show_page_summary(); // what the panel shows while no object is chosen
     void show_unknown_variables(const ReportObject* o);
     // Before a save: a question naming each text's unknown variable; false when the user

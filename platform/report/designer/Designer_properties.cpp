@@ -57,9 +57,17 @@ void Designer::build_property_panel(QWidget* properties) {
     m_object_fields = new QWidget(properties);
     column->addWidget(m_object_fields);
     column->addStretch(1);
-    QWidget* panel = m_object_fields;
-    auto* form = new QFormLayout(panel);
+    auto* form = new QFormLayout(m_object_fields);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    add_place_rows(form, m_object_fields);
+    add_text_rows(form, m_object_fields);
+    add_font_rows(form, m_object_fields);
+    add_layout_rows(form, m_object_fields);
+    connect_property_edits();
+}
+
+// Name, place and size of the object, in millimetres from the paper's corner.
+void Designer::add_place_rows(QFormLayout* form, QWidget* panel) {
     m_name = new QLineEdit(panel);
     m_name->setObjectName(QStringLiteral("nameEdit"));
     form->addRow(QStringLiteral("Name"), m_name);
@@ -79,7 +87,10 @@ void Designer::build_property_panel(QWidget* properties) {
     form->addRow(QStringLiteral("Top"), m_top);
     form->addRow(QStringLiteral("Width"), m_width);
     form->addRow(QStringLiteral("Height"), m_height);
+}
 
+// The text with its variable references, and the names among them the report does not have.
+void Designer::add_text_rows(QFormLayout* form, QWidget* panel) {
     m_text = new QPlainTextEdit(panel);
     m_text->setObjectName(QStringLiteral("textEdit"));
     m_text->setUndoRedoEnabled(false); // the designer's own undo covers the text
@@ -92,7 +103,10 @@ void Designer::build_property_panel(QWidget* properties) {
     m_unknown->setStyleSheet(QStringLiteral("color: #C02020;"));
     m_unknown->hide();
     form->addRow(QString(), m_unknown);
+}
 
+// Font family, size and style.
+void Designer::add_font_rows(QFormLayout* form, QWidget* panel) {
     m_font = new QFontComboBox(panel);
     m_font->setObjectName(QStringLiteral("fontCombo"));
     // Sized by a short name, not by the longest family installed.
@@ -115,7 +129,10 @@ void Designer::build_property_panel(QWidget* properties) {
     for (QCheckBox* c : {m_bold, m_italic, m_underline})
         styles_layout->addWidget(c);
     form->addRow(QString(), styles);
+}
 
+// Alignment, frame and word wrap.
+void Designer::add_layout_rows(QFormLayout* form, QWidget* panel) {
     m_halign = new QComboBox(panel);
     m_halign->setObjectName(QStringLiteral("hAlignCombo"));
     m_halign->addItems({QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right"),
@@ -146,7 +163,10 @@ void Designer::build_property_panel(QWidget* properties) {
     m_word_wrap = new QCheckBox(QStringLiteral("Word wrap"), panel);
     m_word_wrap->setObjectName(QStringLiteral("wordWrapCheck"));
     form->addRow(QString(), m_word_wrap);
+}
 
+// Every control of the panel edits the chosen object as it changes (numbers once confirmed).
+void Designer::connect_property_edits() {
     connect(m_name, &QLineEdit::editingFinished, this, [this] { rename_selected(); });
     auto geometry = [this] {
         if (m_loading_properties || m_canvas->selected() < 0)
