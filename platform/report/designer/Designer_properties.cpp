@@ -305,6 +305,10 @@ void Designer::show_unknown_variables(const ReportObject* o) {
                             : QStringLiteral("No variables are named [%1]: they print nothing. "))
                            .arg(unknown.join(QStringLiteral("], ["))) +
                        QStringLiteral("Choose a name from the Variables list."));
+    // The form lays rows out by their size hints, which take a wrapped label as wide as it
+    // likes; its height at the text box's width keeps every line of it on screen.
+    if (m_text->width() > 0)
+        m_unknown->setMinimumHeight(m_unknown->heightForWidth(m_text->width()));
 }
 
 void Designer::edit_selected(const QString& key, const std::function<void(ReportObject&)>& change) {
