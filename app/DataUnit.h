@@ -12,6 +12,7 @@
 #include <optional>
 
 struct batch_row;
+class BatchRows;
 
 // The data module: the register connection and its one query live here, and the report
 // variables the program declares in its check templates.
@@ -61,3 +62,10 @@ struct ExtraCheckNumbers {
 // is answered with the empty text.
 QString report_value(const QString& name, const ReportValueSources& sources,
                      ExtraCheckNumbers& extra);
+
+// A made-up page for the template designer's preview, so a template is seen with values of the
+// kind it prints: each row pays a sample payee a sample amount dated `paydate`, and the rows are
+// numbered from `next_number` on as a page of blank checks is; the custom items' names and values
+// are those of `custom`.
+void fill_preview_rows(BatchRows& rows, qint32 next_number, const QString& paydate,
+                       const batch_row& custom);

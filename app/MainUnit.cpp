@@ -395,12 +395,21 @@ void TMainForm::frxReport1GetValue(const QString& VarName, QString& Value) {
 
 void TMainForm::get_value_multi_batch(const QString& VarName, QString& Value) {
     LedgerwickState& s = state();
+    const ReportValueSources sources = report_value_sources(s.batch_rows);
+    ExtraCheckNumbers extra;
+    Value = report_value(VarName, sources, extra);
+    s.uses_check2 = s.uses_check2 || extra.uses_check2;
+    s.uses_check3 = s.uses_check3 || extra.uses_check3;
+    s.uses_check4 = s.uses_check4 || extra.uses_check4;
+}
+
+ReportValueSources TMainForm::report_value_sources(const BatchRows& rows) {
     ReportValueSources sources;
     sources.account = {ui->NameEdit->text(),          ui->NameMemo->toPlainText(),
                        ui->BankMemo->toPlainText(),   ui->BankCodeEdit->text(),
                        ui->RoutingNumberEdit->text(), ui->BankAccountNumberEdit->text()};
     for (int k = 1; k <= 4; ++k)
-        sources.rows[k - 1] = &s.batch_rows[k];
+        sources.rows[k - 1] = &rows[k];
     sources.asterisk = ui->AsterickCheckBox->isChecked();
     sources.check_number_digits = ui->PlacesSpinBox->value();
     sources.written_amount_box = [this]() -> std::optional<WrittenAmountBox> {
@@ -416,12 +425,7 @@ void TMainForm::get_value_multi_batch(const QString& VarName, QString& Value) {
             return frxReport1.fill_count(object, text, QLatin1Char('*')).value_or(0);
         }};
     };
-
-    ExtraCheckNumbers extra;
-    Value = report_value(VarName, sources, extra);
-    s.uses_check2 = s.uses_check2 || extra.uses_check2;
-    s.uses_check3 = s.uses_check3 || extra.uses_check3;
-    s.uses_check4 = s.uses_check4 || extra.uses_check4;
+    return sources;
 }
 
 void TMainForm::AccountCheckNumEditChange() {

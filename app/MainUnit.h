@@ -13,6 +13,9 @@ class TMainForm;
 }
 class WindowMenu;
 struct RegisterRow;
+struct NumberRange;
+struct ReportValueSources;
+class BatchRows;
 
 // The main window: the header band, the five tabs and the status line.
 class TMainForm : public QWidget {
@@ -48,6 +51,10 @@ public:
     // Report values
     void frxReport1GetValue(const QString& VarName, QString& Value);
     void get_value_multi_batch(const QString& VarName, QString& Value);
+    // What report values are made from: the account shown, the rows given and the check options.
+    ReportValueSources report_value_sources(const BatchRows& rows);
+    // Made-up values the template designer previews with (the account's next check number).
+    report::ValueCallback designer_preview_values();
 
     // Payees and custom items
     // A choice of item `chosen` from the payee list, or (-1) an edit of the name by the user.

@@ -2,14 +2,18 @@
 
 #include "MainUnit.h"
 
+#include "CustomVars.h"
 #include "DataUnit.h"
 #include "LedgerwickOps.h"
 #include "LedgerwickTypes.h"
 #include "MyFileOpsFMX.h"
+#include "ui_MainUnit.h"
 
 #include "report/designer/Designer.h"
 
+#include <QDate>
 #include <QFileInfo>
+#include <memory>
 
 void TMainForm::EditTemplateButtonClick() {
     QString name;
@@ -27,5 +31,22 @@ void TMainForm::EditTemplateButtonClick() {
     // The designer offers the program's variables for the template's texts.
     DataModule1->make_template_variables();
     // The designer writes the file when the user saves; nothing is saved or reloaded here.
-    report::designer::run_designer(frxReport1, this);
+    report::designer::run_designer(frxReport1, this, designer_preview_values());
+}
+
+// The designer's preview values: the account shown with its next number, a sample payee and
+// amount dated today, and the custom items as they stand. The check rows of the last run are
+// left alone: they hold numbers already printed (or none before the first run).
+report::ValueCallback TMainForm::designer_preview_values() {
+    batch_row custom = state().batch_rows[1];
+    for (int k = 1; k <= 8; ++k)
+        custom.Custom(k) = semicolons_to_lines(VarForm->value_edit(k)->text());
+    auto rows = std::make_shared<BatchRows>();
+    fill_preview_rows(*rows, to_int_or_zero(ui->AccountCheckNumEdit->text()),
+                      format_date(check_date_kind, QDate::currentDate(), get_date_format()),
+                      custom);
+    return [this, rows](const QString& name) -> std::optional<QString> {
+        ExtraCheckNumbers unused;
+        return report_value(name, report_value_sources(*rows), unused);
+    };
 }

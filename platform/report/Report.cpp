@@ -308,6 +308,10 @@ void Report::set_value_callback(ValueCallback callback) {
     d->callback = std::move(callback);
 }
 
+const ValueCallback& Report::value_callback() const {
+    return d->callback;
+}
+
 void Report::set_use_file_cache(bool on) {
     d->use_file_cache = on;
 }

@@ -108,6 +108,7 @@ public:
     void set_file_name(const QString& name);
 
     void set_value_callback(ValueCallback callback);
+    const ValueCallback& value_callback() const;
 
     // Spools prepared pages to a temporary file instead of memory. Takes effect at the next
     // prepare that starts afresh.

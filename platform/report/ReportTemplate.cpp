@@ -91,14 +91,29 @@ QString color_text(const QColor& c) {
 // Fonts past this size are damage; a whole check is smaller.
 constexpr double kLargestFontPt = 2000;
 
+// Font.Height holds whole pixels at 96 dots an inch, so most point sizes (10, 14) have no exact
+// Height; the writer adds the typed size as Font.Size beside it. Both present: Font.Size counts
+// while it rounds to the same Height, and a Height changed by another tool wins over a stale Size.
+double height_of_points(double points) {
+    return points * 96.0 / 72.0;
+}
+
+bool height_is_exact(double points) {
+    const double h = height_of_points(points);
+    return std::abs(h - std::round(h)) < 1e-6;
+}
+
 void read_font(const XmlNode& n, FontSpec& f) {
     if (const QString* v = n.attribute(QStringLiteral("Font.Name")))
         f.family = *v;
+    double size = 0;
     if (const QString* v = n.attribute(QStringLiteral("Font.Size")))
-        f.size_pt = to_number(*v, f.size_pt, 0, kLargestFontPt);
+        size = to_number(*v, 0, 0, kLargestFontPt);
+    if (size > 0)
+        f.size_pt = size;
     if (const QString* v = n.attribute(QStringLiteral("Font.Height"))) {
         const double h = to_number(*v, 0, -kLargestFontPt, kLargestFontPt);
-        if (h != 0)
+        if (h != 0 && (size <= 0 || qRound(height_of_points(size)) != qRound(std::abs(h))))
             f.size_pt = std::abs(h) * 72.0 / 96.0;
     }
     if (const QString* v = n.attribute(QStringLiteral("Font.Style"))) {
@@ -372,11 +387,14 @@ void apply_object(const ReportObject& o, XmlNode& n) {
     if (o.kind == ObjectKind::Memo) {
         n.set_attribute(QStringLiteral("Text"), o.text);
         n.set_attribute(QStringLiteral("Font.Name"), o.font.family);
-        n.remove_attribute(QStringLiteral("Font.Size"));
         // Font.Height is a whole number of pixels at 96 dots an inch, negative for a character
-        // height, as the template files store it; the designer and older files read it so.
+        // height, as the template files store it; the designer and older files read it so. A
+        // size it cannot hold exactly (14 pt is 18.67 pixels) is kept in Font.Size as well, so
+        // the size typed is the size read back.
         n.set_attribute(QStringLiteral("Font.Height"),
-                        QString::number(-qRound(o.font.size_pt * 96.0 / 72.0)));
+                        QString::number(-qRound(height_of_points(o.font.size_pt))));
+        set_or_remove(n, QStringLiteral("Font.Size"), height_is_exact(o.font.size_pt),
+                      number_text(o.font.size_pt));
         n.set_attribute(QStringLiteral("Font.Style"), QString::number(o.font.style));
         n.set_attribute(QStringLiteral("Font.Color"), color_text(o.font.color));
         n.set_attribute(QStringLiteral("ParentFont"), QStringLiteral("False"));

@@ -10,6 +10,7 @@
 
 #include "report/DialogSeam.h"
 #include "report/PdfExport.h"
+#include "report/PreparedPages.h"
 #include "report/designer/Designer.h"
 #include "report/designer/DesignerCanvas.h"
 
@@ -183,6 +184,39 @@ private slots:
         MainForm->ui->EditTemplateButton->click();
         QCOMPARE(BoxSeam::shown().size(), 1);
         QCOMPARE(BoxSeam::shown()[0].title, QString("Choose Template From Dropdown"));
+    }
+
+    // The preview is filled as a check of this account would be: its next number, a sample
+    // payee and amount in figures and words, today's date; never the numbers of the last run.
+    void the_designer_previews_the_accounts_next_check() {
+        three_templates();
+        start_program();
+        MainForm->ui->EditTemplateCombo->setCurrentIndex(2); // c.fr3
+        // What a run leaves behind: a number already printed and its payee.
+        state().batch_rows[1].check_number = 1150;
+        state().batch_rows[1].payname = "Last Run Payee";
+        QStringList texts;
+        report::designer::Designer::set_open_hook([&](report::designer::Designer& d) {
+            if (!d.preview_image().isNull())
+                texts = MainForm->frxReport1.prepared_pages().page(0).texts;
+            d.action("closeAction")->trigger();
+        });
+        MainForm->ui->EditTemplateButton->click();
+        const QString all = texts.join('|');
+        QVERIFY2(texts.contains("1201"), qPrintable(all));
+        QVERIFY(!texts.contains("1150"));
+        QVERIFY(!texts.contains("0"));
+        QVERIFY(texts.contains("Sample Payee"));
+        QVERIFY(!all.contains("Last Run Payee"));
+        QVERIFY(texts.contains("Ann Smith"));
+        QVERIFY(texts.contains(format_pay_amount("1234.56", false)));
+        const QString words = amount_in_words("1234.56", false, std::nullopt);
+        QVERIFY2(!words.isEmpty() && all.contains(words), qPrintable(words));
+        QVERIFY(
+            texts.contains(format_date(check_date_kind, QDate::currentDate(), get_date_format())));
+        // Previewing printed nothing and numbered nothing.
+        QCOMPARE(MainForm->ui->AccountCheckNumEdit->text(), QString("1201"));
+        QCOMPARE(state().batch_rows[1].check_number, 1150);
     }
 
     void edit_change_save_and_print_with_the_change() {

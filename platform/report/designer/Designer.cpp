@@ -75,8 +75,8 @@ QString kind_text(const ReportObject& o) {
 
 } // namespace
 
-Designer::Designer(Report& report, QWidget* parent)
-    : QDialog(parent), m_report(report),
+Designer::Designer(Report& report, QWidget* parent, ValueCallback preview_values)
+    : QDialog(parent), m_report(report), m_preview_values(std::move(preview_values)),
       m_saved(report.report_template()
                   ? std::make_shared<const ReportTemplate>(*report.report_template())
                   : nullptr),
@@ -338,6 +338,12 @@ void Designer::fill_object_list() {
         auto* item =
             new QListWidgetItem(o.name + QStringLiteral("  (") + kind_text(o) + QLatin1Char(')'));
         item->setData(Qt::UserRole, i);
+        const QStringList unknown = unknown_variables(o, m_report.variables());
+        if (!unknown.isEmpty()) {
+            item->setForeground(QColor(0xC0, 0x20, 0x20));
+            item->setToolTip(QStringLiteral("Prints nothing for the unknown variable ") +
+                             QStringLiteral("[%1]").arg(unknown.join(QStringLiteral("], ["))));
+        }
         m_objects->addItem(item);
         if (i == m_canvas->selected())
             m_objects->setCurrentItem(item);
@@ -346,6 +352,12 @@ void Designer::fill_object_list() {
 
 void Designer::show_template() {
     const TemplatePtr& t = m_history.current();
+    std::vector<int> marked;
+    if (t)
+        for (size_t i = 0; i < t->objects.size(); ++i)
+            if (!unknown_variables(t->objects[i], m_report.variables()).isEmpty())
+                marked.push_back(int(i));
+    m_canvas->set_marked(std::move(marked));
     m_canvas->set_template(t);
     fill_object_list();
     load_properties();
@@ -380,7 +392,7 @@ void Designer::report_error(const QString& title, const QString& text) {
     DialogSeam::exec(box);
 }
 
-bool run_designer(Report& report, QWidget* parent) {
+bool run_designer(Report& report, QWidget* parent, ValueCallback preview_values) {
     if (!report.has_template()) {
         // A template that could not be loaded is the engine's to report.
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Cannot Open Template"),
@@ -390,7 +402,7 @@ bool run_designer(Report& report, QWidget* parent) {
         DialogSeam::exec(box);
         return false;
     }
-    Designer designer(report, parent);
+    Designer designer(report, parent, std::move(preview_values));
     if (open_hook())
         QTimer::singleShot(0, &designer, [&designer] {
             if (open_hook())

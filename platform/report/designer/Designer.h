@@ -7,11 +7,17 @@
 // saves the template file (Ctrl+S). Closing with unsaved changes asks first.
 //
 //   report::designer::run_designer(report, main_window);   // returns when the user closes it
+//
+// The preview fills the page through the report's value callback, or through `preview_values`
+// when given: the program passes made-up values there (a sample payee and amount, today's date,
+// the account's next number), since what its own callback answers between runs is a check
+// already printed, or nothing before the first.
 
 #include "report/Report.h"
 #include "report/designer/TemplateEdits.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <functional>
 
 class QAction;
@@ -19,6 +25,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QFontComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -36,7 +43,7 @@ class Designer : public QDialog {
     Q_OBJECT
 public:
     // Works on the report's loaded template; the report must have one.
-    explicit Designer(Report& report, QWidget* parent = nullptr);
+    explicit Designer(Report& report, QWidget* parent = nullptr, ValueCallback preview_values = {});
     ~Designer() override;
 
     // Test seam: called with the designer once its window is open inside run_designer.
@@ -58,7 +65,7 @@ public:
     void delete_selected();
     void select_object(const QString& name);
     void insert_variable(const QString& name);
-    QImage preview_image(); // the page filled through the report's value callback
+    QImage preview_image(); // the page filled through the preview values
     void reject() override; // closing (Esc, the close box): asks before changes are dropped
 
 protected:
@@ -70,6 +77,17 @@ private:
     void build_actions();
     void build_layout();
     void build_property_panel(QWidget* panel);
+    void add_place_rows(QFormLayout* form, QWidget* panel);
+    void add_text_rows(QFormLayout* form, QWidget* panel);
+    void add_font_rows(QFormLayout* form, QWidget* panel);
+    void add_layout_rows(QFormLayout* form, QWidget* panel);
+    void connect_property_edits();
+    void show_page_summary(); // what the panel shows while no object is chosen
+    void show_unknown_variables(const ReportObject* o);
+    // Before a save: a question naming each text's unknown variable; false when the user
+    // chooses not to save now.
+    bool unknown_variables_accepted();
+    QMessageBox::StandardButton ask(QMessageBox& box);
     void fill_variables();
     void fill_object_list();
     void show_template(); // after any change of the current template
@@ -86,6 +104,7 @@ private:
     void report_error(const QString& title, const QString& text);
 
     Report& m_report;
+    ValueCallback m_preview_values;
     TemplatePtr m_saved; // what the report holds and the file has
     History m_history;
     bool m_loading_properties = false;
@@ -100,6 +119,9 @@ private:
 
     // Property panel
     QWidget* m_properties = nullptr;
+    QLabel* m_no_selection = nullptr;
+    QWidget* m_object_fields = nullptr;
+    QLabel* m_unknown = nullptr;
     QLineEdit* m_name = nullptr;
     QDoubleSpinBox* m_left = nullptr;
     QDoubleSpinBox* m_top = nullptr;
@@ -120,6 +142,6 @@ private:
 
 // Runs the designer modally on the report's loaded template and returns when it is closed.
 // When the report has no template (its load failed) it says why and returns false.
-bool run_designer(Report& report, QWidget* parent = nullptr);
+bool run_designer(Report& report, QWidget* parent = nullptr, ValueCallback preview_values = {});
 
 } // namespace report::designer

@@ -18,6 +18,7 @@ constexpr double kBorder = 24;   // screen pixels of desk around the paper
 constexpr double kHandle = 7;    // screen pixels of a resize handle
 constexpr double kMinHit = 6;    // screen pixels: thin lines still take a click
 constexpr double kDragStart = 3; // screen pixels before a press becomes a drag
+const QColor kUnknownColor(0xD0, 0x20, 0x20);
 
 // The template as the page shows it. A text in the MICR font that names variables would show
 // the letters of its references as MICR symbols; the page shows such texts in a plain font of
@@ -68,6 +69,11 @@ void DesignerCanvas::set_template(TemplatePtr t) {
         m_selected = -1;
     updateGeometry();
     resize(sizeHint());
+    update();
+}
+
+void DesignerCanvas::set_marked(std::vector<int> indices) {
+    m_marked = std::move(indices);
     update();
 }
 
@@ -198,6 +204,11 @@ double DesignerCanvas::snapped(double px, double unmoved) const {
 }
 
 QRectF DesignerCanvas::dragged_rect(const QPointF& at) const {
+    // The object follows the mouse only as far as the paper's edges, as the edit will keep it.
+    return kept_on_paper(*m_template, m_selected, unclamped_rect(at));
+}
+
+QRectF DesignerCanvas::unclamped_rect(const QPointF& at) const {
     const QPointF delta = at - m_press_page;
     QRectF r = m_press_rect;
     if (m_handle == None) {
@@ -287,6 +298,13 @@ void DesignerCanvas::paintEvent(QPaintEvent*) {
         p.setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 0, Qt::DotLine));
         p.drawRect(r);
     }
+    // A text naming an unknown variable prints nothing there: its box is outlined in red.
+    for (int i : order)
+        if (std::find(m_marked.begin(), m_marked.end(), i) != m_marked.end()) {
+            p.setPen(QPen(kUnknownColor, 2 / m_zoom, Qt::DashLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(m_shown->objects[size_t(i)].page_rect.normalized());
+        }
     if (m_selected >= 0 && size_t(m_selected) < m_shown->objects.size() &&
         placement_of(*m_shown, m_selected).page == m_page) {
         const QRectF r = m_shown->objects[size_t(m_selected)].page_rect.normalized();

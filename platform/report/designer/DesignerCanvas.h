@@ -8,6 +8,7 @@
 #include "report/designer/TemplateEdits.h"
 
 #include <QWidget>
+#include <vector>
 
 namespace report::designer {
 
@@ -22,6 +23,9 @@ public:
     void set_zoom(double zoom); // 1 = 96 screen pixels an inch
     double zoom() const { return m_zoom; }
     void set_snap(bool on) { m_snap = on; }
+    // Objects drawn with a warning outline (texts naming variables the report does not have).
+    void set_marked(std::vector<int> indices);
+    const std::vector<int>& marked() const { return m_marked; }
     bool snap() const { return m_snap; }
 
     int selected() const { return m_selected; }
@@ -60,6 +64,7 @@ private:
     // A dragged coordinate on the millimetre grid (when snapping), from where it started.
     double snapped(double page_px, double unmoved) const;
     QRectF dragged_rect(const QPointF& page_point) const;
+    QRectF unclamped_rect(const QPointF& page_point) const;
     void draw_grid(QPainter& p) const;
 
     TemplatePtr m_template;
@@ -69,6 +74,7 @@ private:
     double m_zoom = 1.5;
     bool m_snap = true;
     int m_selected = -1;
+    std::vector<int> m_marked;
 
     // Dragging
     Handle m_handle = None;

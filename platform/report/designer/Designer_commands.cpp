@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -59,10 +60,10 @@ int Designer::add_object(NewObject kind) {
         });
         if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return -1;
-        const QString path = dialog.selectedFiles().constFirst();
-        picture = QImage(path);
+        QString why;
+        picture = read_picture_file(dialog.selectedFiles().constFirst(), why);
         if (picture.isNull()) {
-            report_error(QStringLiteral("Cannot Read Picture"), path);
+            report_error(QStringLiteral("Cannot Read Picture"), why);
             return -1;
         }
     }
@@ -154,6 +155,9 @@ QImage Designer::preview_image() {
     if (!t)
         return {};
     m_report.set_template(t);
+    const ValueCallback own = m_report.value_callback();
+    if (m_preview_values)
+        m_report.set_value_callback(m_preview_values);
     const bool prepared = m_report.prepare();
     QImage image;
     if (prepared && m_report.prepared_page_count() > m_canvas->page()) {
@@ -167,6 +171,7 @@ QImage Designer::preview_image() {
         m_report.render_page(m_canvas->page(), painter);
     }
     const QString why = m_report.error_text();
+    m_report.set_value_callback(own);
     m_report.set_template(m_saved);
     if (!prepared)
         report_error(QStringLiteral("Cannot Preview"), why);
@@ -193,10 +198,46 @@ void Designer::show_preview() {
     DialogSeam::exec(dialog);
 }
 
+bool Designer::unknown_variables_accepted() {
+    const std::vector<UnknownReference> unknown =
+        unknown_references(*m_history.current(), m_report.variables());
+    if (unknown.empty())
+        return true;
+    QString list;
+    for (const UnknownReference& u : unknown)
+        list += QStringLiteral("\n    %1: [%2]").arg(u.object, u.name);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Unknown Variables"),
+                    QStringLiteral("These texts name variables the program does not have, so they "
+                                   "print nothing there:%1\n\nSave the template anyway?")
+                        .arg(list),
+                    QMessageBox::Save | QMessageBox::Cancel, this);
+    // Saving is what was asked for, and a name may be meant for a custom item not yet named.
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    if (ask(box) == QMessageBox::Save)
+        return true;
+    select_object(unknown.front().object);
+    return false;
+}
+
+QMessageBox::StandardButton Designer::ask(QMessageBox& box) {
+    DialogSeam::exec(box, [&box](const DialogAnswer& a) {
+        for (QAbstractButton* b : box.buttons())
+            if (!a.button.isEmpty() && b->text().remove(QLatin1Char('&')) == a.button)
+                b->click();
+    });
+    QMessageBox::StandardButton choice = box.standardButton(box.clickedButton());
+    if (!box.clickedButton() && DialogSeam::armed())
+        choice = DialogSeam::last_answer().accept
+                     ? box.standardButton(static_cast<QAbstractButton*>(box.defaultButton()))
+                     : box.standardButton(box.escapeButton());
+    return choice;
+}
+
 bool Designer::save() {
     commit_pending_edits();
     const TemplatePtr t = m_history.current();
-    if (!t)
+    if (!t || !unknown_variables_accepted())
         return false;
     m_report.set_template(t);
     if (!m_report.save_to_file(m_report.template_path())) {
@@ -221,14 +262,7 @@ bool Designer::confirm_close() {
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
-    DialogSeam::exec(box, [&box](const DialogAnswer& a) {
-        for (QAbstractButton* b : box.buttons())
-            if (!a.button.isEmpty() && b->text().remove(QLatin1Char('&')) == a.button)
-                b->click();
-    });
-    QMessageBox::StandardButton choice = box.standardButton(box.clickedButton());
-    if (!box.clickedButton() && DialogSeam::armed())
-        choice = DialogSeam::last_answer().accept ? QMessageBox::Save : QMessageBox::Cancel;
+    const QMessageBox::StandardButton choice = ask(box);
     if (choice == QMessageBox::Save)
         return save();
     return choice == QMessageBox::Discard;

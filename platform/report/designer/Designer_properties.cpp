@@ -11,8 +11,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 namespace report::designer {
 namespace {
@@ -42,9 +44,30 @@ QDoubleSpinBox* mm_box(QWidget* parent) {
 
 } // namespace
 
-void Designer::build_property_panel(QWidget* panel) {
-    auto* form = new QFormLayout(panel);
+void Designer::build_property_panel(QWidget* properties) {
+    auto* column = new QVBoxLayout(properties);
+    column->setContentsMargins(0, 0, 0, 0);
+    // With no object chosen the panel says how to choose one and shows the page it is on.
+    m_no_selection = new QLabel(properties);
+    m_no_selection->setObjectName(QStringLiteral("noSelectionLabel"));
+    m_no_selection->setWordWrap(true);
+    m_no_selection->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_no_selection->setContentsMargins(9, 9, 9, 9);
+    column->addWidget(m_no_selection);
+    m_object_fields = new QWidget(properties);
+    column->addWidget(m_object_fields);
+    column->addStretch(1);
+    auto* form = new QFormLayout(m_object_fields);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    add_place_rows(form, m_object_fields);
+    add_text_rows(form, m_object_fields);
+    add_font_rows(form, m_object_fields);
+    add_layout_rows(form, m_object_fields);
+    connect_property_edits();
+}
+
+// Name, place and size of the object, in millimetres from the paper's corner.
+void Designer::add_place_rows(QFormLayout* form, QWidget* panel) {
     m_name = new QLineEdit(panel);
     m_name->setObjectName(QStringLiteral("nameEdit"));
     form->addRow(QStringLiteral("Name"), m_name);
@@ -64,14 +87,26 @@ void Designer::build_property_panel(QWidget* panel) {
     form->addRow(QStringLiteral("Top"), m_top);
     form->addRow(QStringLiteral("Width"), m_width);
     form->addRow(QStringLiteral("Height"), m_height);
+}
 
+// The text with its variable references, and the names among them the report does not have.
+void Designer::add_text_rows(QFormLayout* form, QWidget* panel) {
     m_text = new QPlainTextEdit(panel);
     m_text->setObjectName(QStringLiteral("textEdit"));
     m_text->setUndoRedoEnabled(false); // the designer's own undo covers the text
     m_text->installEventFilter(this);
     m_text->setMinimumHeight(80);
     form->addRow(QStringLiteral("Text"), m_text);
+    m_unknown = new QLabel(panel);
+    m_unknown->setObjectName(QStringLiteral("unknownVariablesLabel"));
+    m_unknown->setWordWrap(true);
+    m_unknown->setStyleSheet(QStringLiteral("color: #C02020;"));
+    m_unknown->hide();
+    form->addRow(QString(), m_unknown);
+}
 
+// Font family, size and style.
+void Designer::add_font_rows(QFormLayout* form, QWidget* panel) {
     m_font = new QFontComboBox(panel);
     m_font->setObjectName(QStringLiteral("fontCombo"));
     // Sized by a short name, not by the longest family installed.
@@ -94,7 +129,10 @@ void Designer::build_property_panel(QWidget* panel) {
     for (QCheckBox* c : {m_bold, m_italic, m_underline})
         styles_layout->addWidget(c);
     form->addRow(QString(), styles);
+}
 
+// Alignment, frame and word wrap.
+void Designer::add_layout_rows(QFormLayout* form, QWidget* panel) {
     m_halign = new QComboBox(panel);
     m_halign->setObjectName(QStringLiteral("hAlignCombo"));
     m_halign->addItems({QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right"),
@@ -125,7 +163,10 @@ void Designer::build_property_panel(QWidget* panel) {
     m_word_wrap = new QCheckBox(QStringLiteral("Word wrap"), panel);
     m_word_wrap->setObjectName(QStringLiteral("wordWrapCheck"));
     form->addRow(QString(), m_word_wrap);
+}
 
+// Every control of the panel edits the chosen object as it changes (numbers once confirmed).
+void Designer::connect_property_edits() {
     connect(m_name, &QLineEdit::editingFinished, this, [this] { rename_selected(); });
     auto geometry = [this] {
         if (m_loading_properties || m_canvas->selected() < 0)
@@ -187,7 +228,11 @@ void Designer::load_properties() {
     const TemplatePtr& t = m_history.current();
     const int index = m_canvas->selected();
     const bool any = t && index >= 0 && size_t(index) < t->objects.size();
-    m_properties->setEnabled(any);
+    m_object_fields->setVisible(any);
+    m_no_selection->setVisible(!any);
+    show_unknown_variables(any ? &t->objects[size_t(index)] : nullptr);
+    if (!any)
+        show_page_summary();
     QList<QWidget*> fields = m_properties->findChildren<QWidget*>();
     for (QWidget* w : fields)
         w->blockSignals(true);
@@ -231,6 +276,41 @@ void Designer::load_properties() {
     m_loading_properties = false;
 }
 
+void Designer::show_page_summary() {
+    QString text = QStringLiteral("No object is chosen. Click an object on the page or in the "
+                                  "Objects list to see and change its properties.");
+    const TemplatePtr& t = m_history.current();
+    const int page = m_canvas->page();
+    if (t && page >= 0 && size_t(page) < t->pages.size()) {
+        const Page& p = t->pages[size_t(page)];
+        const auto mm = [](double v) { return QString::number(v, 'f', 1); };
+        text += QStringLiteral("\n\nPage %1: %2 x %3 mm, %4\nMargins: left %5, top %6, right %7, "
+                               "bottom %8 mm\nObjects: %9")
+                    .arg(page + 1)
+                    .arg(mm(p.paper_width_mm), mm(p.paper_height_mm),
+                         p.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"),
+                         mm(p.left_mm), mm(p.top_mm), mm(p.right_mm), mm(p.bottom_mm))
+                    .arg(objects_of_page(*t, page).size());
+    }
+    m_no_selection->setText(text);
+}
+
+void Designer::show_unknown_variables(const ReportObject* o) {
+    const QStringList unknown = o ? unknown_variables(*o, m_report.variables()) : QStringList();
+    m_unknown->setVisible(!unknown.isEmpty());
+    if (unknown.isEmpty())
+        return;
+    m_unknown->setText((unknown.size() == 1
+                            ? QStringLiteral("No variable is named [%1]: it prints nothing. ")
+                            : QStringLiteral("No variables are named [%1]: they print nothing. "))
+                           .arg(unknown.join(QStringLiteral("], ["))) +
+                       QStringLiteral("Choose a name from the Variables list."));
+    // The form lays rows out by their size hints, which take a wrapped label as wide as it
+    // likes; its height at the text box's width keeps every line of it on screen.
+    if (m_text->width() > 0)
+        m_unknown->setMinimumHeight(m_unknown->heightForWidth(m_text->width()));
+}
+
 void Designer::edit_selected(const QString& key, const std::function<void(ReportObject&)>& change) {
     const int index = m_canvas->selected();
     const TemplatePtr& t = m_history.current();
@@ -244,11 +324,17 @@ void Designer::edit_selected(const QString& key, const std::function<void(Report
 
 void Designer::move_selected(int index, const QRectF& page_rect) {
     const TemplatePtr& t = m_history.current();
-    if (!t || index < 0 || size_t(index) >= t->objects.size() ||
-        t->objects[size_t(index)].page_rect == page_rect)
+    if (!t || index < 0 || size_t(index) >= t->objects.size())
         return;
+    const QRectF kept = kept_on_paper(*t, index, page_rect);
+    if (t->objects[size_t(index)].page_rect == kept) {
+        // A value typed past the paper's edge that changes nothing shows the kept place again.
+        if (kept != page_rect)
+            load_properties();
+        return;
+    }
     m_history.break_merge();
-    commit(with_page_rect(*t, index, page_rect));
+    commit(with_page_rect(*t, index, kept));
 }
 
 void Designer::rename_selected() {

@@ -3,7 +3,11 @@
 #include "report/PropData.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QImageReader>
 #include <QSet>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace report::designer {
@@ -124,6 +128,88 @@ std::shared_ptr<ReportTemplate> with_page_rect(const ReportTemplate& t, int inde
     }
     next->relayout();
     return next;
+}
+
+QRectF kept_on_paper(const ReportTemplate& t, int index, const QRectF& wanted) {
+    if (index < 0 || size_t(index) >= t.objects.size())
+        return wanted;
+    const int page_index = placement_of(t, index).page;
+    if (page_index < 0 || size_t(page_index) >= t.pages.size())
+        return wanted;
+    const Page& page = t.pages[size_t(page_index)];
+    const double paper_w = page.paper_width_mm * kPixelsPerMm;
+    const double paper_h = page.paper_height_mm * kPixelsPerMm;
+    const QRectF before = t.objects[size_t(index)].page_rect.normalized();
+    QRectF r = wanted.normalized();
+    const bool moved_only = std::abs(r.width() - before.width()) < 1e-9 &&
+                            std::abs(r.height() - before.height()) < 1e-9;
+    if (moved_only) {
+        // An object larger than the paper starts at its corner, the rest lies wholly on it.
+        r.moveLeft(r.width() >= paper_w ? 0.0 : std::clamp(r.left(), 0.0, paper_w - r.width()));
+        r.moveTop(r.height() >= paper_h ? 0.0 : std::clamp(r.top(), 0.0, paper_h - r.height()));
+        return r;
+    }
+    const double left = std::clamp(r.left(), 0.0, paper_w);
+    const double top = std::clamp(r.top(), 0.0, paper_h);
+    const double right = std::clamp(r.right(), left, paper_w);
+    const double bottom = std::clamp(r.bottom(), top, paper_h);
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+QStringList unknown_variables(const ReportObject& o, const QList<Variable>& variables) {
+    QStringList unknown;
+    if (o.kind != ObjectKind::Memo || !o.has_variables)
+        return unknown;
+    QSet<QString> known;
+    for (const Variable& v : variables)
+        if (!v.is_category() && !v.name.trimmed().isEmpty())
+            known.insert(v.name.toLower());
+    if (known.isEmpty())
+        return unknown;
+    for (const TextPart& part : o.parts)
+        if (part.kind == TextPart::Variable && !known.contains(part.text.toLower()) &&
+            !unknown.contains(part.text, Qt::CaseInsensitive))
+            unknown << part.text;
+    return unknown;
+}
+
+std::vector<UnknownReference> unknown_references(const ReportTemplate& t,
+                                                 const QList<Variable>& variables) {
+    std::vector<UnknownReference> out;
+    for (size_t p = 0; p < t.pages.size(); ++p)
+        for (int i : objects_of_page(t, int(p)))
+            for (const QString& name : unknown_variables(t.objects[size_t(i)], variables))
+                out.push_back({t.objects[size_t(i)].name, name});
+    return out;
+}
+
+QImage read_picture_file(const QString& path, QString& why) {
+    QImageReader reader(path);
+    if (!reader.canRead()) {
+        QFile file(path);
+        why = file.open(QIODevice::ReadOnly)
+                  ? QStringLiteral("%1 is not a picture this program can read: its contents are "
+                                   "not PNG, JPEG or BMP.")
+                        .arg(path)
+                  : QStringLiteral("%1 cannot be read: %2.").arg(path, file.errorString());
+        return {};
+    }
+    // A picture whose pixels pass the reader's limit would print as nothing; the engine draws
+    // what the reader decodes, so the same limit decides here.
+    const QSize size = reader.size();
+    const double limit = double(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (size.isValid() && limit > 0 && double(size.width()) * size.height() * 4 > limit) {
+        why = QStringLiteral("%1 is too large to draw (%2 x %3 pixels). Make it smaller in a "
+                             "picture editor first; a check needs a few hundred pixels across.")
+                  .arg(path)
+                  .arg(size.width())
+                  .arg(size.height());
+        return {};
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        why = QStringLiteral("%1 cannot be read as a picture: %2.").arg(path, reader.errorString());
+    return image;
 }
 
 QString unique_name(const ReportTemplate& t, const QString& stem) {

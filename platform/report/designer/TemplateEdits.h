@@ -43,6 +43,29 @@ std::vector<int> objects_of_page(const ReportTemplate& t, int page);
 std::shared_ptr<ReportTemplate> with_page_rect(const ReportTemplate& t, int index,
                                                const QRectF& page_rect);
 
+// Where the object at `index` goes when moved or resized to `wanted` (page pixels): on its paper.
+// An object wholly off the paper prints nothing and can no longer be found on the page, so a
+// move keeps the size and stops at the paper's edges, and a resize stops the edges it moves.
+QRectF kept_on_paper(const ReportTemplate& t, int index, const QRectF& wanted);
+
+// A text naming a variable the report does not declare prints nothing there: the object and
+// the name as written.
+struct UnknownReference {
+    QString object;
+    QString name;
+};
+// The names the object's text refers to that none of `variables` has (without regard to case),
+// each once, in the order they appear. Nothing is unknown when the report declares no variable
+// at all: then the value callback alone knows which names it answers.
+QStringList unknown_variables(const ReportObject& o, const QList<Variable>& variables);
+// The same for every text of the template, in layout order.
+std::vector<UnknownReference> unknown_references(const ReportTemplate& t,
+                                                 const QList<Variable>& variables);
+
+// A picture file read for a new picture object. A null image when it cannot be used, with
+// `why` saying so in words a user can act on (not a picture, too large to draw, unreadable).
+QImage read_picture_file(const QString& path, QString& why);
+
 // A name no object of the template has: the stem followed by the first free number.
 QString unique_name(const ReportTemplate& t, const QString& stem);
 

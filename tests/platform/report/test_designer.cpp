@@ -5,18 +5,23 @@
 
 #include "files/SaveFile.h"
 #include "report/DialogSeam.h"
+#include "report/PreparedPages.h"
 #include "report/Report.h"
 #include "report/ReportTemplate.h"
 #include "report/designer/Designer.h"
 #include "report/designer/DesignerCanvas.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
+#include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -58,6 +63,16 @@ struct Loaded {
         report.set_variable(" Ledgerwick", "1");
         for (const char* name : {"PayName", "PayDate", "CheckNumber"})
             report.set_variable(name, "1");
+        // The other names the starter templates print, so that only a test's own text names
+        // a variable the report does not have.
+        for (const char* name :
+             {"PayAmount", "PayMemo", "WrittenAmount", "Name", "NameInfo", "BankInfo", "BankCode",
+              "RoutingNumber", "BankAccountNumber", "PayAddress"})
+            report.set_variable(name, "1");
+        for (const char* base : {"PayDate", "PayName", "PayAmount", "PayMemo", "WrittenAmount",
+                                 "CheckNumber", "PayAddress"})
+            for (int k = 2; k <= 4; ++k)
+                report.set_variable(QLatin1String(base) + QString::number(k), "1");
         report.set_variable(" Custom", "1");
         report.set_variable("InvoiceNo", "1");
         report.set_value_callback([this](const QString& name) -> std::optional<QString> {
@@ -94,6 +109,43 @@ QTreeWidgetItem* variable_item(QTreeWidget* tree, const QString& name) {
 }
 
 constexpr double kMm = kPixelsPerMm;
+
+// The text of the message boxes the designer opens, read as each is shown.
+class BoxText : public QObject {
+public:
+    BoxText() { qApp->installEventFilter(this); }
+    ~BoxText() override { qApp->removeEventFilter(this); }
+    QString text() const { return m_text; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(watched))
+                m_text += box->text();
+        return false;
+    }
+
+private:
+    QString m_text;
+};
+
+// Types a value into a number box and leaves it with Tab, as a user does.
+void type_into(QDoubleSpinBox* box, const QString& text) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);
+}
+
+QRectF paper_of(const TemplatePtr& t) {
+    const Page& p = t->pages.front();
+    return QRectF(0, 0, p.paper_width_mm * kMm, p.paper_height_mm * kMm);
+}
+
+bool on_paper(const QRectF& r, const QRectF& paper) {
+    return r.left() >= -1e-6 && r.top() >= -1e-6 && r.right() <= paper.right() + 1e-6 &&
+           r.bottom() <= paper.bottom() + 1e-6;
+}
 
 // Template numbers carry five decimals; a thousandth of a pixel is far below any edit.
 bool near(double a, double b) {
@@ -180,7 +232,7 @@ private slots:
         }
         // The saved variable list is the one the program declared.
         QCOMPARE(again.variables().size(), t.report.variables().size());
-        QCOMPARE(again.variables().at(4).name, QString(" Custom"));
+        QCOMPARE(again.variables().at(35).name, QString(" Custom"));
     }
 
     void variables_show_by_category_and_drag_as_references() {
@@ -189,7 +241,7 @@ private slots:
         QTreeWidget* tree = d.variable_tree();
         QCOMPARE(tree->topLevelItemCount(), 2);
         QCOMPARE(tree->topLevelItem(0)->text(0), QString("Ledgerwick"));
-        QCOMPARE(tree->topLevelItem(0)->childCount(), 3);
+        QCOMPARE(tree->topLevelItem(0)->childCount(), 34);
         QCOMPARE(tree->topLevelItem(1)->text(0), QString("Custom"));
         QCOMPARE(tree->topLevelItem(1)->child(0)->text(0), QString("InvoiceNo"));
         // A drag carries the reference a text prints the variable with.
@@ -509,6 +561,258 @@ private slots:
         QCOMPARE(t.report.report_template()->find("PayName")->text, QString("[PayName]"));
         DialogSeam::push_answer({true, {}, {}, "Discard"});
         d.reject();
+    }
+
+    void preview_uses_the_values_passed_in() {
+        Loaded t("starter/Single Check.fr3");
+        QStringList asked;
+        Designer d(t.report, nullptr, [&asked](const QString& name) -> std::optional<QString> {
+            asked << name;
+            return name == "CheckNumber" ? QString("1201") : QString("sample");
+        });
+        QVERIFY(!d.preview_image().isNull());
+        QVERIFY(asked.contains("CheckNumber"));
+        QVERIFY(t.asked.isEmpty()); // the report's own callback holds a check already printed
+        const PreparedPage page = t.report.prepared_pages().page(0);
+        QVERIFY2(page.texts.contains("1201"), qPrintable(page.texts.join('|')));
+        // The report answers through its own callback again afterwards.
+        const qsizetype preview_asks = asked.size();
+        QVERIFY(t.report.prepare());
+        QVERIFY(t.asked.contains("CheckNumber"));
+        QCOMPARE(asked.size(), preview_asks);
+    }
+
+    void unknown_variables_are_marked_and_listed_before_saving() {
+        Loaded t("starter/Single Check.fr3");
+        const QByteArray original = read_all(t.path);
+        Designer d(t.report);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto* warning = d.findChild<QLabel*>("unknownVariablesLabel");
+        const int pay_name =
+            int(d.current_template()->find("PayName") - d.current_template()->objects.data());
+        QVERIFY(d.canvas()->marked().empty());
+
+        // A misspelt name typed into the text: its box and the panel say so.
+        d.select_object("PayName");
+        d.text_editor()->setFocus();
+        d.text_editor()->selectAll();
+        QTest::keyClicks(d.text_editor(), "[PayNme]");
+        QCOMPARE(d.canvas()->marked(), std::vector<int>{pay_name});
+        QVERIFY(warning->isVisible());
+        QVERIFY2(warning->text().contains("[PayNme]"), qPrintable(warning->text()));
+        QCOMPARE(d.object_list()->currentItem()->foreground().color(), QColor(0xC0, 0x20, 0x20));
+        // Names match without regard to case, as the program looks them up.
+        d.select_object("PayMemo");
+        d.text_editor()->setFocus();
+        d.text_editor()->selectAll();
+        QTest::keyClicks(d.text_editor(), "[paymemo] [Custom9]");
+        QVERIFY(warning->isVisible());
+        QVERIFY(warning->text().contains("[Custom9]"));
+        QVERIFY(!warning->text().contains("paymemo", Qt::CaseInsensitive));
+        d.select_object("DateLabel");
+        QVERIFY(!warning->isVisible());
+
+        // Saving lists each object with its unknown name; Cancel saves nothing and shows the
+        // first of them.
+        DialogSeam::push_answer({true, {}, {}, "Cancel"});
+        {
+            BoxText box;
+            QTest::keySequence(&d, QKeySequence::Save);
+            QVERIFY2(box.text().contains("PayName: [PayNme]"), qPrintable(box.text()));
+            QVERIFY(box.text().contains("PayMemo: [Custom9]"));
+        }
+        QCOMPARE(DialogSeam::shown(), QStringList{"Unknown Variables"});
+        QCOMPARE(read_all(t.path), original);
+        QVERIFY(d.modified());
+        QCOMPARE(d.canvas()->selected(), pay_name);
+
+        // Save goes on: the name may be meant for a custom item not yet named.
+        DialogSeam::push_answer({true, {}, {}, "Save"});
+        QVERIFY(d.save());
+        Report again;
+        QVERIFY(again.load_from_file(t.path));
+        QCOMPARE(again.report_template()->find("PayName")->text, QString("[PayNme]"));
+
+        // Put right, the mark goes and saving asks nothing.
+        d.select_object("PayName");
+        d.text_editor()->setFocus();
+        d.text_editor()->selectAll();
+        QTest::keyClicks(d.text_editor(), "[PayName]");
+        d.select_object("PayMemo");
+        d.text_editor()->setFocus();
+        d.text_editor()->selectAll();
+        QTest::keyClicks(d.text_editor(), "[PayMemo]");
+        QVERIFY(d.canvas()->marked().empty());
+        QVERIFY(d.save());
+        QCOMPARE(DialogSeam::shown().size(), 2);
+        d.action("closeAction")->trigger();
+    }
+
+    void objects_stay_on_the_paper() {
+        Loaded t("starter/Single Check.fr3");
+        Designer d(t.report);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.canvas()->set_snap(false);
+        const QRectF paper = paper_of(d.current_template());
+        const QRectF start = object(d.current_template(), "PayName").page_rect;
+
+        // Dragged far past the bottom-right corner: it stops in the corner, its size kept.
+        d.select_object("PayName");
+        drag(d.canvas(), start.center(), start.center() + QPointF(400 * kMm, 400 * kMm));
+        QRectF r = object(d.current_template(), "PayName").page_rect;
+        QVERIFY(near(r.right(), paper.right()));
+        QVERIFY(near(r.bottom(), paper.bottom()));
+        QVERIFY(near(r.width(), start.width()));
+        // An arrow key at the edge moves it no further.
+        d.canvas()->setFocus();
+        QTest::keyClick(d.canvas(), Qt::Key_Right);
+        QVERIFY(near(object(d.current_template(), "PayName").page_rect.right(), paper.right()));
+
+        // Typed places and sizes past the edges are kept to the paper, and the boxes show it.
+        auto* left = d.findChild<QDoubleSpinBox*>("leftEdit");
+        auto* top = d.findChild<QDoubleSpinBox*>("topEdit");
+        auto* width = d.findChild<QDoubleSpinBox*>("widthEdit");
+        type_into(left, "-40");
+        type_into(top, "-5");
+        r = object(d.current_template(), "PayName").page_rect;
+        QVERIFY(near(r.left(), 0));
+        QVERIFY(near(r.top(), 0));
+        QCOMPARE(left->value(), 0.0);
+        type_into(width, "900");
+        r = object(d.current_template(), "PayName").page_rect;
+        QVERIFY(near(r.left(), 0));
+        QVERIFY(near(r.right(), paper.right()));
+        QCOMPARE(width->value(), std::round(to_mm(paper.width()) * 100) / 100);
+        type_into(left, "500");
+        QVERIFY(on_paper(object(d.current_template(), "PayName").page_rect, paper));
+
+        // A resize handle dragged off the paper stops at its edge.
+        d.select_object("PayMemo");
+        const QRectF memo = object(d.current_template(), "PayMemo").page_rect;
+        drag(d.canvas(), memo.topLeft(), memo.topLeft() - QPointF(300 * kMm, 300 * kMm));
+        r = object(d.current_template(), "PayMemo").page_rect;
+        QVERIFY(near(r.left(), 0));
+        QVERIFY(near(r.top(), 0));
+        QVERIFY(near(r.bottomRight().x(), memo.right()));
+        QVERIFY(near(r.bottom(), memo.bottom()));
+        DialogSeam::push_answer({true, {}, {}, "Discard"});
+        d.reject();
+    }
+
+    void a_typed_font_size_is_the_size_saved_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<QString>("height"); // Font.Height as older readers take it
+        QTest::newRow("14, no whole pixel height") << "14" << 14.0 << "-19";
+        QTest::newRow("10, the default size") << "10" << 10.0 << "-13";
+        QTest::newRow("8.5") << "8.5" << 8.5 << "-11";
+        QTest::newRow("9, a whole pixel height") << "9" << 9.0 << "-12";
+        QTest::newRow("11.25, a whole pixel height") << "11.25" << 11.25 << "-15";
+    }
+    void a_typed_font_size_is_the_size_saved() {
+        QFETCH(QString, typed);
+        QFETCH(double, points);
+        QFETCH(QString, height);
+        Loaded t("starter/Single Check.fr3");
+        Designer d(t.report);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.select_object("PayName");
+        type_into(d.findChild<QDoubleSpinBox*>("fontSizeEdit"), typed);
+        QCOMPARE(object(d.current_template(), "PayName").font.size_pt, points);
+        QVERIFY(d.save());
+
+        Report again;
+        QVERIFY(again.load_from_file(t.path));
+        QCOMPARE(again.report_template()->find("PayName")->font.size_pt, points);
+        QCOMPARE(again.find_object("PayName")->font_size_pt, points);
+        const QByteArray saved = read_all(t.path);
+        const qsizetype at = saved.indexOf("Name=\"PayName\" Left=");
+        const QByteArray element = saved.mid(at, saved.indexOf('>', at) - at);
+        QVERIFY2(element.contains("Font.Height=\"" + height.toLatin1() + '"'), element);
+        // A size the height holds exactly needs nothing more.
+        QCOMPARE(element.contains("Font.Size="),
+                 std::abs(points * 96 / 72 + height.toInt()) > 1e-9);
+        // Reopened in the designer, the box shows the size typed.
+        Designer reopened(again);
+        reopened.select_object("PayName");
+        QCOMPARE(reopened.findChild<QDoubleSpinBox*>("fontSizeEdit")->value(), points);
+        d.action("closeAction")->trigger();
+    }
+
+    void with_nothing_chosen_the_panel_says_how_to_choose() {
+        Loaded t("starter/Single Check.fr3");
+        Designer d(t.report);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto* hint = d.findChild<QLabel*>("noSelectionLabel");
+        auto* name = d.findChild<QLineEdit*>("nameEdit");
+        auto click = [&](const QPointF& page_point) {
+            QTest::mouseClick(d.canvas(), Qt::LeftButton, {},
+                              d.canvas()->to_widget(page_point).toPoint());
+        };
+        // A click on bare paper chooses nothing: the panel says how to choose and shows the page.
+        click(QPointF(2, 2));
+        QCOMPARE(d.canvas()->selected(), -1);
+        QVERIFY(hint->isVisible());
+        QVERIFY(!name->isVisible());
+        QVERIFY2(hint->text().contains("Click an object"), qPrintable(hint->text()));
+        QVERIFY(hint->text().contains("215.9 x 279.4 mm"));
+
+        // A click on an object shows its properties instead.
+        click(object(d.current_template(), "PayName").page_rect.center());
+        QVERIFY(!hint->isVisible());
+        QVERIFY(name->isVisible());
+        QCOMPARE(name->text(), QString("PayName"));
+        click(QPointF(2, 2));
+        QVERIFY(hint->isVisible());
+        QVERIFY(!name->isVisible());
+    }
+
+    void a_picture_that_cannot_be_used_says_why_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("why");
+        auto png_of = [](int width, int height) {
+            QImage image(width, height, QImage::Format_RGB32);
+            image.fill(Qt::blue);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return png;
+        };
+        QTest::newRow("not a picture")
+            << QByteArray("name,amount\nAnn,5\n") << "is not a picture this program can read";
+        QTest::newRow("too large to draw")
+            << png_of(1200, 1000) << "is too large to draw (1200 x 1000 pixels)";
+        const QByteArray small = png_of(40, 20);
+        QTest::newRow("cut short")
+            << small.left(small.size() - 30) << "cannot be read as a picture";
+    }
+    void a_picture_that_cannot_be_used_says_why() {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, why);
+        Loaded t("starter/Single Check.fr3");
+        const QString path = test_support::write_file(t.dir.path(), "logo.png", contents);
+        // A small limit stands for a picture too large for the memory the reader allows.
+        const int limit = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(2);
+        Designer d(t.report);
+        DialogSeam::push_answer({true, path, {}});
+        DialogSeam::push_answer({true, {}, {}});
+        BoxText box;
+        QCOMPARE(d.add_object(NewObject::Picture), -1);
+        QImageReader::setAllocationLimit(limit);
+        QCOMPARE(DialogSeam::shown(), QStringList({"Choose Picture", "Cannot Read Picture"}));
+        QVERIFY2(box.text().contains(why), qPrintable(box.text()));
+        QVERIFY(box.text().contains(path));
+        QVERIFY(!d.modified());
     }
 
     void an_unloaded_template_says_why() {

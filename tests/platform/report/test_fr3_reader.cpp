@@ -102,6 +102,16 @@ private slots:
         QTest::newRow("font size in points")
             << wrap("<TfrxMemoView Name=\"M\" Font.Size=\"9\" ParentFont=\"False\" Text=\"s\"/>")
             << "s" << QRectF() << 9.0 << QStringList() << QSize();
+        // Our writer keeps a size that Font.Height cannot hold exactly in Font.Size beside it.
+        QTest::newRow("font size beside the height it rounds to")
+            << wrap("<TfrxMemoView Name=\"M\" Font.Height=\"-19\" Font.Size=\"14\" "
+                    "ParentFont=\"False\" Text=\"s\"/>")
+            << "s" << QRectF() << 14.0 << QStringList() << QSize();
+        // Another tool changed the height and left the size: the height counts.
+        QTest::newRow("font height over a stale size")
+            << wrap("<TfrxMemoView Name=\"M\" Font.Size=\"14\" Font.Height=\"-16\" "
+                    "ParentFont=\"False\" Text=\"s\"/>")
+            << "s" << QRectF() << 12.0 << QStringList() << QSize();
         {
             // Version 4 keeps the variable list in the root's PropData: a "Variables" list of
             // strings, each item one string holding its attributes.
