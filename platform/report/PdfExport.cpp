@@ -149,10 +149,7 @@ ExportResult PdfExport::export_report(const Report& report) {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Export to PDF"),
                         path + QStringLiteral(" already exists.\nDo you want to replace it?"),
                         QMessageBox::Yes | QMessageBox::No);
-        const int answer = DialogSeam::exec(box);
-        const bool replace =
-            DialogSeam::armed() ? DialogSeam::last_answer().accept : answer == QMessageBox::Yes;
-        if (!replace) {
+        if (DialogSeam::exec(box) != QMessageBox::Yes) {
             m_error = QStringLiteral("The export was cancelled");
             return ExportResult::Cancelled;
         }

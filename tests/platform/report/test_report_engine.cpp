@@ -451,6 +451,51 @@ private slots:
         QVERIFY(!pdf.error_text().isEmpty());
     }
 
+    // The replace question is answered by pressing one of its buttons, as a user answers it,
+    // and the export goes by the button pressed: an existing file is replaced only on "Yes".
+    void replace_question_goes_by_its_button_data() {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("Yes") << true << QString() << true;
+        QTest::newRow("No") << false << QString() << false;
+        QTest::newRow("No pressed by its caption") << true << QString("No") << false;
+    }
+    void replace_question_goes_by_its_button() {
+        QFETCH(bool, accept);
+        QFETCH(QString, button);
+        QFETCH(bool, replaced);
+        Report r;
+        QVERIFY(r.load_from_file(fixture("layout.fr3")));
+        QVERIFY(r.prepare());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("existing.pdf");
+        const QByteArray before = "the earlier export";
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(before);
+        }
+        PdfExport pdf;
+        pdf.settings().show_dialog = false;
+        pdf.settings().overwrite_prompt = true;
+        pdf.settings().file_name = path;
+
+        DialogSeam::push_answer({accept, {}, {}, button});
+        QCOMPARE(pdf.export_report(r), replaced ? ExportResult::Written : ExportResult::Cancelled);
+        QCOMPARE(DialogSeam::shown(), QStringList{"Export to PDF"});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        if (replaced) {
+            QCOMPARE(pdf.written_file(), path);
+            QVERIFY(after.startsWith("%PDF"));
+        } else {
+            QVERIFY(pdf.written_file().isEmpty());
+            QCOMPARE(after, before);
+        }
+    }
+
     void long_export_from_the_file_cache() {
         Report r;
         r.set_use_file_cache(true);
@@ -525,6 +570,26 @@ private slots:
         const QStringList second = queue.pdfs(1);
         QCOMPARE(second.size(), 1);
         QVERIFY(test_support::pdf_text(second.first()).contains("Ada Lovelace"));
+    }
+
+    // The print dialog offers the machine's queues only: an answer naming another one cannot be
+    // given there, so the dialog is cancelled and nothing prints anywhere.
+    void print_dialog_answer_must_be_a_queue_it_offers() {
+        Report r;
+        QVERIFY(r.load_from_file(starter("Single Check.fr3")));
+        r.set_value_callback([&](const QString& n) { return check_value(n, 4712); });
+        QVERIFY(r.prepare());
+        test_support::QueueWatch queue;
+        r.print_options().printer = "CheckPDF";
+        r.print_options().show_dialog = true;
+
+        DialogSeam::push_answer({true, {}, "NoSuchQueue"});
+        QCOMPARE(r.print(), PrintResult::Cancelled);
+        QCOMPARE(DialogSeam::shown(), QStringList{"Print"});
+        QCOMPARE(DialogSeam::unanswered(), 1);
+        QVERIFY(queue.jobs().isEmpty());
+        QCOMPARE(r.print_options().printer, QString("CheckPDF"));
+        DialogSeam::arm(); // the unanswered dialog is what this test expects
     }
 
     void nothing_prepared_prints_nothing() {
