@@ -2,13 +2,13 @@
 
 #include "files/SaveFile.h"
 #include "report/DialogSeam.h"
+#include "report/OpenFileSeam.h"
 #include "report/PreparedPages.h"
 #include "report/Report.h"
 #include "report/ReportRenderer.h"
 #include "report/ReportTemplate.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -22,7 +22,6 @@
 #include <QPdfWriter>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QUrl>
 
 namespace report {
 namespace {
@@ -235,8 +234,8 @@ ExportResult PdfExport::export_report(const Report& report) {
         return ExportResult::Failed;
     }
     m_written = path;
-    if (open_after && !DialogSeam::armed())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (open_after)
+        OpenFileSeam::open(path);
     return ExportResult::Written;
 }
 

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "report/DialogSeam.h"
+#include "report/OpenFileSeam.h"
 #include "report/PdfExport.h"
 #include "report/PreparedPages.h"
 #include "report/Report.h"
@@ -101,10 +102,14 @@ std::optional<QString> check_value(const QString& name, int number) {
 class TestReportEngine : public QObject {
     Q_OBJECT
 private slots:
-    void init() { DialogSeam::arm(); }
+    void init() {
+        DialogSeam::arm();
+        OpenFileSeam::arm(); // no viewer starts on the test machine
+    }
     void cleanup() {
         QCOMPARE(DialogSeam::unanswered(), 0);
         DialogSeam::disarm();
+        OpenFileSeam::disarm();
     }
 
     void memo_lands_at_its_millimetres() {
@@ -449,6 +454,58 @@ private slots:
         pdf.settings().file_name = "/proc/no-such-folder/x.pdf";
         QCOMPARE(pdf.export_report(r), ExportResult::Failed);
         QVERIFY(!pdf.error_text().isEmpty());
+    }
+
+    // "Open after export", ticked in the export dialog or set without it, asks the desktop to
+    // open the file just written, the one the user chose; nothing is opened when it is not
+    // ticked or when no file was written.
+    void open_after_export_opens_the_written_file_data() {
+        QTest::addColumn<bool>("show_dialog");
+        QTest::addColumn<bool>("open_after");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("file"); // inside the test folder unless absolute
+        QTest::addColumn<int>("result");
+        QTest::newRow("dialog, ticked")
+            << true << true << true << "chosen.pdf" << int(ExportResult::Written);
+        QTest::newRow("no dialog, set")
+            << false << true << true << "set.pdf" << int(ExportResult::Written);
+        QTest::newRow("dialog, not ticked")
+            << true << false << true << "chosen.pdf" << int(ExportResult::Written);
+        QTest::newRow("dialog cancelled")
+            << true << true << false << "chosen.pdf" << int(ExportResult::Cancelled);
+        QTest::newRow("not written")
+            << false << true << true << "/proc/no-such-folder/x.pdf" << int(ExportResult::Failed);
+    }
+    void open_after_export_opens_the_written_file() {
+        QFETCH(bool, show_dialog);
+        QFETCH(bool, open_after);
+        QFETCH(bool, accept);
+        QFETCH(QString, file);
+        QFETCH(int, result);
+        Report r;
+        QVERIFY(r.load_from_file(fixture("layout.fr3")));
+        QVERIFY(r.prepare());
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(file);
+        PdfExport pdf;
+        PdfSettings& s = pdf.settings();
+        s.default_path = dir.path();
+        s.file_name = show_dialog ? QString("proposed.pdf") : path;
+        s.show_dialog = show_dialog;
+        s.open_after_export = open_after;
+        if (show_dialog)
+            DialogSeam::push_answer({accept, path, {}});
+
+        QCOMPARE(int(pdf.export_report(r)), result);
+        if (result == int(ExportResult::Written) && open_after) {
+            QCOMPARE(OpenFileSeam::opened(), QStringList{path});
+            QFile written(path);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QVERIFY(written.readAll().startsWith("%PDF"));
+        } else {
+            QCOMPARE(OpenFileSeam::opened(), QStringList());
+        }
+        QVERIFY(!QFile::exists(dir.filePath("proposed.pdf")));
     }
 
     // The replace question is answered by pressing one of its buttons, as a user answers it,
