@@ -474,14 +474,6 @@ PrintResult Report::print() {
             d->error = QStringLiteral("Printing was cancelled");
             return PrintResult::Cancelled;
         }
-        const QString chosen = DialogSeam::armed() ? DialogSeam::last_answer().printer : QString();
-        if (!chosen.isEmpty()) {
-            if (!QPrinterInfo::availablePrinterNames().contains(chosen)) {
-                d->error = QStringLiteral("There is no printer named ") + chosen;
-                return PrintResult::Failed;
-            }
-            printer.setPrinterName(chosen);
-        }
         // The printer chosen in the dialog stays the report's printer, so pages printed later
         // without the dialog go where the user sent the first one.
         d->print_options.printer = printer.printerName();

@@ -130,13 +130,20 @@ private slots:
         QCOMPARE(next_number_on_disk(), QString("1000"));
     }
 
-    // Printing that fails says why and stops the run; the page is neither recorded nor numbered.
+    // Printing that fails after the print dialog says why and stops the run; the page is
+    // neither recorded nor numbered. (The dialog offers only the machine's queues; the one
+    // chosen there refuses jobs.)
     void failed_printing_stops_the_run() {
         start("Acme,1\nBolt,2\n", 1, "PrintDialog=1\n", "UseBatchDatabase=1\n");
-        report::DialogSeam::push_answer({true, {}, "NoSuchQueue"});
-        QCOMPARE(run_batch(0).size(), 0);
+        report::DialogSeam::push_answer({true, {}, "CheckPDF"});
+        QList<PrintedPage> pages;
+        {
+            const print_fixture::QueueRejectingJobs refusing;
+            pages = run_batch(0);
+        }
+        QCOMPARE(pages.size(), 0);
         QCOMPARE(box_titles(), QStringList{"Printing Failed"});
-        QCOMPARE(BoxSeam::shown()[0].text, QString("There is no printer named NoSuchQueue"));
+        QCOMPARE(BoxSeam::shown()[0].text, QString("The printer CheckPDF is not accepting jobs"));
         QCOMPARE(report::DialogSeam::shown(), QStringList{"Print"});
         QVERIFY(program_fixture::register_rows().isEmpty());
         QCOMPARE(next_number(), QString("1000"));

@@ -1,5 +1,7 @@
 // Single and blank check requests that print nothing: refused at a message, cancelled at the
 // print dialog, failed in printing or not laid out. Nothing is recorded and no number is used.
+// Failed printing makes the CheckPDF queue refuse jobs for a moment, so the program runs under
+// the queue lock with the printing tests.
 #include "DataUnit.h"
 #include "LedgerwickOps.h"
 #include "LedgerwickTypes.h"
@@ -147,16 +149,21 @@ private slots:
         QVERIFY(BoxSeam::shown().isEmpty());
     }
 
-    // Printing that fails says so; the check is neither numbered nor recorded.
+    // Printing that fails after the print dialog says so; the check is neither numbered nor
+    // recorded. (The dialog offers only the machine's queues; the one chosen there refuses jobs.)
     void failed_printing() {
         start_with_data_folder();
         ui()->PrintDialogCheckBox->setChecked(true);
         type_single_check("Prairie Flour Mills", "12", "");
-        report::DialogSeam::push_answer({true, {}, "NoSuchQueue"});
-        ui()->PrintSingleButton->click();
+        report::DialogSeam::push_answer({true, {}, "CheckPDF"});
+        {
+            const QueueRejectingJobs refusing;
+            ui()->PrintSingleButton->click();
+        }
+        QCOMPARE(report::DialogSeam::shown(), QStringList{"Print"});
         QCOMPARE(BoxSeam::shown().size(), 1);
         QCOMPARE(BoxSeam::shown()[0].title, QString("Printing Failed"));
-        QVERIFY(BoxSeam::shown()[0].text.contains("NoSuchQueue"));
+        QVERIFY(BoxSeam::shown()[0].text.contains("CheckPDF"));
         QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1000"));
         QVERIFY(register_rows().isEmpty());
     }

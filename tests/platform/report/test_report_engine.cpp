@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "report/DialogSeam.h"
+#include "report/OpenFileSeam.h"
 #include "report/PdfExport.h"
 #include "report/PreparedPages.h"
 #include "report/Report.h"
@@ -101,10 +102,14 @@ std::optional<QString> check_value(const QString& name, int number) {
 class TestReportEngine : public QObject {
     Q_OBJECT
 private slots:
-    void init() { DialogSeam::arm(); }
+    void init() {
+        DialogSeam::arm();
+        OpenFileSeam::arm(); // no viewer starts on the test machine
+    }
     void cleanup() {
         QCOMPARE(DialogSeam::unanswered(), 0);
         DialogSeam::disarm();
+        OpenFileSeam::disarm();
     }
 
     void memo_lands_at_its_millimetres() {
@@ -451,6 +456,103 @@ private slots:
         QVERIFY(!pdf.error_text().isEmpty());
     }
 
+    // "Open after export", ticked in the export dialog or set without it, asks the desktop to
+    // open the file just written, the one the user chose; nothing is opened when it is not
+    // ticked or when no file was written.
+    void open_after_export_opens_the_written_file_data() {
+        QTest::addColumn<bool>("show_dialog");
+        QTest::addColumn<bool>("open_after");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("file"); // inside the test folder unless absolute
+        QTest::addColumn<int>("result");
+        QTest::newRow("dialog, ticked")
+            << true << true << true << "chosen.pdf" << int(ExportResult::Written);
+        QTest::newRow("no dialog, set")
+            << false << true << true << "set.pdf" << int(ExportResult::Written);
+        QTest::newRow("dialog, not ticked")
+            << true << false << true << "chosen.pdf" << int(ExportResult::Written);
+        QTest::newRow("dialog cancelled")
+            << true << true << false << "chosen.pdf" << int(ExportResult::Cancelled);
+        QTest::newRow("not written")
+            << false << true << true << "/proc/no-such-folder/x.pdf" << int(ExportResult::Failed);
+    }
+    void open_after_export_opens_the_written_file() {
+        QFETCH(bool, show_dialog);
+        QFETCH(bool, open_after);
+        QFETCH(bool, accept);
+        QFETCH(QString, file);
+        QFETCH(int, result);
+        Report r;
+        QVERIFY(r.load_from_file(fixture("layout.fr3")));
+        QVERIFY(r.prepare());
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(file);
+        PdfExport pdf;
+        PdfSettings& s = pdf.settings();
+        s.default_path = dir.path();
+        s.file_name = show_dialog ? QString("proposed.pdf") : path;
+        s.show_dialog = show_dialog;
+        s.open_after_export = open_after;
+        if (show_dialog)
+            DialogSeam::push_answer({accept, path, {}});
+
+        QCOMPARE(int(pdf.export_report(r)), result);
+        if (result == int(ExportResult::Written) && open_after) {
+            QCOMPARE(OpenFileSeam::opened(), QStringList{path});
+            QFile written(path);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QVERIFY(written.readAll().startsWith("%PDF"));
+        } else {
+            QCOMPARE(OpenFileSeam::opened(), QStringList());
+        }
+        QVERIFY(!QFile::exists(dir.filePath("proposed.pdf")));
+    }
+
+    // The replace question is answered by pressing one of its buttons, as a user answers it,
+    // and the export goes by the button pressed: an existing file is replaced only on "Yes".
+    void replace_question_goes_by_its_button_data() {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("Yes") << true << QString() << true;
+        QTest::newRow("No") << false << QString() << false;
+        QTest::newRow("No pressed by its caption") << true << QString("No") << false;
+    }
+    void replace_question_goes_by_its_button() {
+        QFETCH(bool, accept);
+        QFETCH(QString, button);
+        QFETCH(bool, replaced);
+        Report r;
+        QVERIFY(r.load_from_file(fixture("layout.fr3")));
+        QVERIFY(r.prepare());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("existing.pdf");
+        const QByteArray before = "the earlier export";
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(before);
+        }
+        PdfExport pdf;
+        pdf.settings().show_dialog = false;
+        pdf.settings().overwrite_prompt = true;
+        pdf.settings().file_name = path;
+
+        DialogSeam::push_answer({accept, {}, {}, button});
+        QCOMPARE(pdf.export_report(r), replaced ? ExportResult::Written : ExportResult::Cancelled);
+        QCOMPARE(DialogSeam::shown(), QStringList{"Export to PDF"});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        if (replaced) {
+            QCOMPARE(pdf.written_file(), path);
+            QVERIFY(after.startsWith("%PDF"));
+        } else {
+            QVERIFY(pdf.written_file().isEmpty());
+            QCOMPARE(after, before);
+        }
+    }
+
     void long_export_from_the_file_cache() {
         Report r;
         r.set_use_file_cache(true);
@@ -525,6 +627,26 @@ private slots:
         const QStringList second = queue.pdfs(1);
         QCOMPARE(second.size(), 1);
         QVERIFY(test_support::pdf_text(second.first()).contains("Ada Lovelace"));
+    }
+
+    // The print dialog offers the machine's queues only: an answer naming another one cannot be
+    // given there, so the dialog is cancelled and nothing prints anywhere.
+    void print_dialog_answer_must_be_a_queue_it_offers() {
+        Report r;
+        QVERIFY(r.load_from_file(starter("Single Check.fr3")));
+        r.set_value_callback([&](const QString& n) { return check_value(n, 4712); });
+        QVERIFY(r.prepare());
+        test_support::QueueWatch queue;
+        r.print_options().printer = "CheckPDF";
+        r.print_options().show_dialog = true;
+
+        DialogSeam::push_answer({true, {}, "NoSuchQueue"});
+        QCOMPARE(r.print(), PrintResult::Cancelled);
+        QCOMPARE(DialogSeam::shown(), QStringList{"Print"});
+        QCOMPARE(DialogSeam::unanswered(), 1);
+        QVERIFY(queue.jobs().isEmpty());
+        QCOMPARE(r.print_options().printer, QString("CheckPDF"));
+        DialogSeam::arm(); // the unanswered dialog is what this test expects
     }
 
     void nothing_prepared_prints_nothing() {
