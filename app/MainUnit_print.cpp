@@ -25,8 +25,6 @@ void TMainForm::PrintSingleButtonClick() {
     // once the cause is mended.
     if (!saving([this] { save_changed_payee(); }))
         return;
-    s.skip_units_digit = false;
-    s.skip_thousands_digit = false;
     clear_batch_rows();
     const bool printed = do_non_batch_print(single_check_print);
     keep_next_number();
