@@ -362,12 +362,12 @@ QString TExportForm3::get_field_from_col(int ACol) const {
 }
 
 void TExportForm3::CheckGridMouseUp(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
-    state().grid_shift_state = ShiftState{modifiers, buttons};
+    m_grid_shift_state = ShiftState{modifiers, buttons};
 }
 
 void TExportForm3::CheckGridCellClick(int ACol, int ARow) {
     Q_UNUSED(ACol);
-    const ShiftState& shift = state().grid_shift_state;
+    const ShiftState& shift = m_grid_shift_state;
     if (shift.modifiers == Qt::ControlModifier && shift.buttons == Qt::LeftButton)
         do_delete_row(ARow);
 }

@@ -250,6 +250,14 @@ private:
     RegisterStatement m_list_statement;
     // The register's data version when the list was last read.
     qint64 m_list_data_version = 0;
+    // The shift state of the last mouse-button release on the grid: the keys held and every
+    // button that was down, the released one included. Recorded on the release, read by the
+    // cell click that release makes.
+    struct ShiftState {
+        Qt::KeyboardModifiers modifiers;
+        Qt::MouseButtons buttons;
+    };
+    ShiftState m_grid_shift_state{};
 };
 
 extern TExportForm3* ExportForm3;

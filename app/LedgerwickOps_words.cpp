@@ -1,8 +1,6 @@
 // The written amount: the dollars in words, the cents and the asterisk fill.
 #include "LedgerwickOps.h"
 
-#include "LedgerwickTypes.h"
-
 #include <algorithm>
 
 // =============================================================================================
@@ -32,97 +30,134 @@ QString dollar_part(const QString& normalised) {
 // The dollars in words. The digits are walked from the left; the place p of a digit counts
 // from the right (1 units, 2 tens, 3 hundreds, ...). The groups of thousands, millions and
 // billions are each spoken as a hundreds digit and a two-digit pair, the pair followed by the
-// group's name; the skip flags tell the next lower place to stay silent when a place has
-// already spoken for it. Every walk leaves the flags cleared.
-QString dollar_words(const QString& digits) {
-    LedgerwickState& s = state();
-    s.skip_thousands_digit = false;
-    s.skip_hundreds_digit = false;
-    s.skip_tens_digit = false;
-    s.skip_units_digit = false;
+// group's name. A place that has already spoken for the next lower one tells it to stay
+// silent; those marks belong to one walk, so the words of an amount never depend on the
+// amount written before it.
+class DollarWords {
+public:
+    explicit DollarWords(const QString& digits)
+        : m_digits(digits), m_length(static_cast<int>(digits.size())) {}
 
-    const int length = static_cast<int>(digits.size());
-    auto digit_at = [&](int place) -> QString {
-        return place >= 1 && place <= length ? QString(digits[length - place])
-                                             : QStringLiteral("0");
-    };
-    auto all_zero = [&](int low, int high) {
+    QString spoken() {
+        QString words;
+        for (int place = m_length; place >= 1; --place)
+            words += place_words(place);
+        return words;
+    }
+
+private:
+    // The digit at a place, "0" beyond either end.
+    QString digit_at(int place) const {
+        return place >= 1 && place <= m_length ? QString(m_digits[m_length - place])
+                                               : QStringLiteral("0");
+    }
+
+    bool all_zero(int low, int high) const {
         for (int place = low; place <= high; ++place) {
             if (digit_at(place) != QLatin1String("0"))
                 return false;
         }
         return true;
-    };
-    const QString zero = QStringLiteral("0");
+    }
 
-    QString words;
-    for (int place = length; place >= 1; --place) {
-        const QString digit = digit_at(place);
-        const QString next = digit_at(place - 1);
+    QString place_words(int place) {
         switch (place) {
         case 12:
         case 9:
         case 6:
-            words += QLatin1Char(' ') + hundreds_words(digit);
-            break;
+            return QLatin1Char(' ') + hundreds_words(digit_at(place));
         case 11:
         case 8:
-        case 5: {
-            // The pair of this place and the next, then the group's name unless the whole
-            // group is zero.
-            words += digit != zero ? tens_words(digit + next) : ones_word(next);
-            if (!all_zero(place - 1, place + 1)) {
-                words += place == 11  ? QLatin1String(" BILLION ")
-                         : place == 8 ? QLatin1String(" MILLION ")
-                                      : QLatin1String(" THOUSAND ");
-            }
-            if (place == 5)
-                s.skip_thousands_digit = true;
-            break;
-        }
+        case 5:
+            return group_pair(place);
         case 10:
             // Spoken on its own only when it leads; otherwise the pair above spoke for it.
-            if (length == 10)
-                words += QLatin1Char(' ') + billion_words(digit);
-            break;
+            return m_length == 10 ? QLatin1Char(' ') + billion_words(digit_at(place)) : QString();
         case 7:
-            if (length == 7)
-                words += QLatin1Char(' ') + million_words(digit);
-            break;
+            return m_length == 7 ? QLatin1Char(' ') + million_words(digit_at(place)) : QString();
         case 4:
-            if (!s.skip_thousands_digit) {
-                words += QLatin1Char(' ') + thousand_words(digit);
-                if (next == zero)
-                    s.skip_hundreds_digit = true;
-            }
-            s.skip_thousands_digit = false;
-            break;
+            return thousands_place();
         case 3:
-            if (!s.skip_hundreds_digit)
-                words += QLatin1Char(' ') + hundreds_words(digit);
-            if (next == zero)
-                s.skip_tens_digit = true;
-            s.skip_hundreds_digit = false;
-            break;
+            return hundreds_place();
         case 2:
-            if (!s.skip_tens_digit && digit != zero) {
-                words += QLatin1Char(' ') + tens_words(digits.right(2));
-                s.skip_units_digit = true;
-            }
-            if (next == zero)
-                s.skip_units_digit = true;
-            s.skip_tens_digit = false;
-            break;
+            return tens_place();
         case 1:
-            if (!s.skip_units_digit)
-                words += QLatin1Char(' ') + ones_word(digits);
-            s.skip_units_digit = false;
-            break;
+            return units_place();
         default:
-            break; // longer amounts are refused before the walk
+            return QString(); // longer amounts are refused before the walk
         }
     }
-    return words;
+
+    // The pair of this place and the next, then the group's name unless the whole group is
+    // zero. The thousands pair speaks for the thousands digit.
+    QString group_pair(int place) {
+        const QString digit = digit_at(place);
+        const QString next = digit_at(place - 1);
+        QString words = digit != zero() ? tens_words(digit + next) : ones_word(next);
+        if (!all_zero(place - 1, place + 1)) {
+            words += place == 11  ? QLatin1String(" BILLION ")
+                     : place == 8 ? QLatin1String(" MILLION ")
+                                  : QLatin1String(" THOUSAND ");
+        }
+        if (place == 5)
+            m_skip_thousands_digit = true;
+        return words;
+    }
+
+    QString thousands_place() {
+        QString words;
+        if (!m_skip_thousands_digit) {
+            words = QLatin1Char(' ') + thousand_words(digit_at(4));
+            if (digit_at(3) == zero())
+                m_skip_hundreds_digit = true;
+        }
+        m_skip_thousands_digit = false;
+        return words;
+    }
+
+    QString hundreds_place() {
+        QString words;
+        if (!m_skip_hundreds_digit)
+            words = QLatin1Char(' ') + hundreds_words(digit_at(3));
+        if (digit_at(2) == zero())
+            m_skip_tens_digit = true;
+        m_skip_hundreds_digit = false;
+        return words;
+    }
+
+    // A tens digit other than zero speaks for the units as well ("TWELVE", "THIRTY FOUR").
+    QString tens_place() {
+        QString words;
+        if (!m_skip_tens_digit && digit_at(2) != zero()) {
+            words = QLatin1Char(' ') + tens_words(m_digits.right(2));
+            m_skip_units_digit = true;
+        }
+        if (digit_at(1) == zero())
+            m_skip_units_digit = true;
+        m_skip_tens_digit = false;
+        return words;
+    }
+
+    QString units_place() {
+        QString words;
+        if (!m_skip_units_digit)
+            words = QLatin1Char(' ') + ones_word(m_digits);
+        m_skip_units_digit = false;
+        return words;
+    }
+
+    static QString zero() { return QStringLiteral("0"); }
+
+    const QString& m_digits;
+    const int m_length;
+    bool m_skip_thousands_digit = false;
+    bool m_skip_hundreds_digit = false;
+    bool m_skip_tens_digit = false;
+    bool m_skip_units_digit = false;
+};
+
+QString dollar_words(const QString& digits) {
+    return DollarWords(digits).spoken();
 }
 
 } // namespace

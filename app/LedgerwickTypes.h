@@ -35,13 +35,6 @@ private:
     std::array<batch_row, 4> m_rows;
 };
 
-// The shift state of a mouse-button release on the register grid: the keys held and every
-// button that was down, the released one included.
-struct ShiftState {
-    Qt::KeyboardModifiers modifiers;
-    Qt::MouseButtons buttons;
-};
-
 // Number format used to read and write amounts; only the decimal separator is ever set.
 struct NumberFormat {
     QChar decimal_separator;
@@ -62,7 +55,6 @@ struct LedgerwickState {
     bool inserting_record = false;
     NumberFormat number_format;
     QString checks_sql;
-    ShiftState grid_shift_state;
     std::array<QString, 8> global_field_names_store;
     QString database_path;
     // The main window's status line, set when the main window is created.
@@ -103,10 +95,6 @@ struct LedgerwickState {
     int custom_name_run_depth = 0;
     bool show_print_dialog_once = true;
     bool pdf_mode = false;
-    bool skip_thousands_digit = false;
-    bool skip_hundreds_digit = false;
-    bool skip_tens_digit = false;
-    bool skip_units_digit = false;
 
     // Global custom field name n (1 to 8).
     QString& global_field_names(int n);

@@ -30,8 +30,6 @@ void TMainForm::PrintSingleButtonClick() {
         m_tally.stop_reason = QStringLiteral("Unable to Save");
         return;
     }
-    s.skip_units_digit = false;
-    s.skip_thousands_digit = false;
     clear_batch_rows();
     const bool printed = do_non_batch_print(single_check_print);
     keep_next_number();

@@ -87,120 +87,151 @@ public:
     explicit Parser(const QByteArray& bytes) : s(bytes) {}
 
     XmlDocument run() {
-        XmlDocument doc;
         if (s.contains("\r\n"))
-            doc.line_end = "\r\n";
+            m_doc.line_end = "\r\n";
         if (s.startsWith(kBom))
             pos = kBom.size();
-        std::vector<XmlNode*> stack;
-        bool have_root = false;
-        QByteArray blanks; // blanks since the last tag: the lead of the next element
         while (pos < s.size()) {
             const qsizetype lt = s.indexOf('<', pos);
-            const qsizetype text_end = lt < 0 ? s.size() : lt;
-            blanks.clear();
-            if (!stack.empty() && text_end > pos) {
-                const QByteArray t = s.mid(pos, text_end - pos);
-                if (all_space(t)) {
-                    blanks = t;
-                } else {
-                    add_text(*stack.back(), t, decode_value(t));
-                }
-            }
+            take_text_before(lt < 0 ? s.size() : lt);
             if (lt < 0)
                 break;
             pos = lt;
-            if (starts("<?")) {
-                if (!skip_past("?>"))
-                    return fail(doc, "unterminated processing instruction");
-            } else if (starts("<!--")) {
-                const qsizetype end = s.indexOf("-->", pos + 4);
-                if (end < 0)
-                    return fail(doc, "unterminated comment");
-                if (!stack.empty()) {
-                    XmlNode c;
-                    c.name = QStringLiteral("!--");
-                    c.raw_text = s.mid(pos + 4, end - pos - 4);
-                    c.text = decode_lenient(c.raw_text);
-                    c.raw_lead = blanks;
-                    c.raw_tag = "<!--";
-                    stack.back()->children.push_back(std::move(c));
-                }
-                pos = end + 3;
-            } else if (starts("<![CDATA[")) {
-                const qsizetype end = s.indexOf("]]>", pos + 9);
-                if (end < 0)
-                    return fail(doc, "unterminated CDATA section");
-                if (!stack.empty())
-                    add_text(*stack.back(), s.mid(pos, end + 3 - pos),
-                             decode_lenient(s.mid(pos + 9, end - pos - 9)));
-                pos = end + 3;
-            } else if (starts("<!")) {
-                if (!skip_past(">"))
-                    return fail(doc, "unterminated declaration");
-            } else if (starts("</")) {
-                const qsizetype gt = s.indexOf('>', pos);
-                if (gt < 0)
-                    return fail(doc, "unterminated closing tag");
-                const QString name = decode_lenient(s.mid(pos + 2, gt - pos - 2).trimmed());
-                const QByteArray close = s.mid(pos, gt + 1 - pos);
-                pos = gt + 1;
-                // Close up to the matching element; a stray closing tag is ignored.
-                for (qsizetype k = qsizetype(stack.size()) - 1; k >= 0; --k)
-                    if (stack[k]->name == name) {
-                        // Elements this closes on the way stay without closing bytes and
-                        // blanks of their own: a save closes them directly.
-                        stack[k]->raw_close = close;
-                        stack[k]->raw_tail = blanks;
-                        stack.resize(k);
-                        break;
-                    }
-                if (stack.empty() && have_root)
-                    break; // whatever follows the root is not ours to read
-            } else {
-                if (have_root && stack.empty())
-                    break;
-                const qsizetype tag_start = pos;
-                XmlNode node;
-                bool self_closing = false;
-                if (!read_tag(node, self_closing))
-                    return fail(doc, "damaged element near offset " + QString::number(pos));
-                node.raw_tag = s.mid(tag_start, pos - tag_start);
-                node.raw_self_closing = self_closing;
-                node.raw_attribute_count = int(node.attributes.size());
-                node.raw_lead = blanks;
-                XmlNode* placed;
-                if (stack.empty()) {
-                    doc.prolog = s.left(tag_start);
-                    doc.root = std::move(node);
-                    placed = &doc.root;
-                    have_root = true;
-                } else {
-                    stack.back()->children.push_back(std::move(node));
-                    placed = &stack.back()->children.back();
-                }
-                if (!self_closing) {
-                    if (stack.size() >= size_t(kMaxXmlDepth))
-                        return fail(doc, QStringLiteral("elements are nested more than %1 levels "
-                                                        "deep")
-                                             .arg(kMaxXmlDepth));
-                    stack.push_back(placed);
-                } else if (stack.empty()) {
-                    break;
-                }
-            }
+            const Step step = markup();
+            if (step == Step::Failed)
+                return std::move(m_doc);
+            if (step == Step::Stop)
+                break;
         }
-        if (!have_root) {
-            doc.no_root = true;
-            return fail(doc, "no root element");
-        }
-        if (!stack.empty())
-            return fail(doc, "the file ends inside <" + stack.back()->name + ">");
-        doc.valid = true;
-        return doc;
+        return finish();
     }
 
 private:
+    // What reading one piece of markup leaves to do: go on, stop (the root is read and what
+    // follows it is not ours), or give up on a damaged file (`m_doc` says why).
+    enum class Step { Next, Stop, Failed };
+
+    // The text from `pos` up to the next tag: the open element's text, or, when it is all
+    // blanks, the lead of whatever comes next.
+    void take_text_before(qsizetype text_end) {
+        m_blanks.clear();
+        if (m_stack.empty() || text_end <= pos)
+            return;
+        const QByteArray t = s.mid(pos, text_end - pos);
+        if (all_space(t))
+            m_blanks = t;
+        else
+            add_text(*m_stack.back(), t, decode_value(t));
+    }
+
+    Step markup() {
+        if (starts("<?"))
+            return skip_past("?>") ? Step::Next : fail("unterminated processing instruction");
+        if (starts("<!--"))
+            return comment();
+        if (starts("<![CDATA["))
+            return cdata();
+        if (starts("<!"))
+            return skip_past(">") ? Step::Next : fail("unterminated declaration");
+        if (starts("</"))
+            return closing_tag();
+        return element();
+    }
+
+    // A comment inside the root is kept as a node of its own, so a save writes it back.
+    Step comment() {
+        const qsizetype end = s.indexOf("-->", pos + 4);
+        if (end < 0)
+            return fail("unterminated comment");
+        if (!m_stack.empty()) {
+            XmlNode c;
+            c.name = QStringLiteral("!--");
+            c.raw_text = s.mid(pos + 4, end - pos - 4);
+            c.text = decode_lenient(c.raw_text);
+            c.raw_lead = m_blanks;
+            c.raw_tag = "<!--";
+            m_stack.back()->children.push_back(std::move(c));
+        }
+        pos = end + 3;
+        return Step::Next;
+    }
+
+    Step cdata() {
+        const qsizetype end = s.indexOf("]]>", pos + 9);
+        if (end < 0)
+            return fail("unterminated CDATA section");
+        if (!m_stack.empty())
+            add_text(*m_stack.back(), s.mid(pos, end + 3 - pos),
+                     decode_lenient(s.mid(pos + 9, end - pos - 9)));
+        pos = end + 3;
+        return Step::Next;
+    }
+
+    Step closing_tag() {
+        const qsizetype gt = s.indexOf('>', pos);
+        if (gt < 0)
+            return fail("unterminated closing tag");
+        const QString name = decode_lenient(s.mid(pos + 2, gt - pos - 2).trimmed());
+        const QByteArray close = s.mid(pos, gt + 1 - pos);
+        pos = gt + 1;
+        // Close up to the matching element; a stray closing tag is ignored.
+        for (qsizetype k = qsizetype(m_stack.size()) - 1; k >= 0; --k)
+            if (m_stack[k]->name == name) {
+                // Elements this closes on the way stay without closing bytes and blanks of
+                // their own: a save closes them directly.
+                m_stack[k]->raw_close = close;
+                m_stack[k]->raw_tail = m_blanks;
+                m_stack.resize(k);
+                break;
+            }
+        if (m_stack.empty() && m_have_root)
+            return Step::Stop; // whatever follows the root is not ours to read
+        return Step::Next;
+    }
+
+    Step element() {
+        if (m_have_root && m_stack.empty())
+            return Step::Stop;
+        const qsizetype tag_start = pos;
+        XmlNode node;
+        bool self_closing = false;
+        if (!read_tag(node, self_closing))
+            return fail("damaged element near offset " + QString::number(pos));
+        node.raw_tag = s.mid(tag_start, pos - tag_start);
+        node.raw_self_closing = self_closing;
+        node.raw_attribute_count = int(node.attributes.size());
+        node.raw_lead = m_blanks;
+        XmlNode* placed;
+        if (m_stack.empty()) {
+            m_doc.prolog = s.left(tag_start);
+            m_doc.root = std::move(node);
+            placed = &m_doc.root;
+            m_have_root = true;
+        } else {
+            m_stack.back()->children.push_back(std::move(node));
+            placed = &m_stack.back()->children.back();
+        }
+        if (self_closing)
+            return m_stack.empty() ? Step::Stop : Step::Next;
+        if (m_stack.size() >= size_t(kMaxXmlDepth))
+            return fail(
+                QStringLiteral("elements are nested more than %1 levels deep").arg(kMaxXmlDepth));
+        m_stack.push_back(placed);
+        return Step::Next;
+    }
+
+    XmlDocument finish() {
+        if (!m_have_root) {
+            m_doc.no_root = true;
+            fail("no root element");
+        } else if (!m_stack.empty()) {
+            fail("the file ends inside <" + m_stack.back()->name + ">");
+        } else {
+            m_doc.valid = true;
+        }
+        return std::move(m_doc);
+    }
+
     static void add_text(XmlNode& n, const QByteArray& raw, const QString& decoded) {
         n.raw_text += raw;
         n.text += decoded;
@@ -291,14 +322,20 @@ private:
         }
     }
 
-    XmlDocument& fail(XmlDocument& doc, const QString& why) {
-        doc.valid = false;
-        doc.error = why;
-        return doc;
+    Step fail(const QString& why) {
+        m_doc.valid = false;
+        m_doc.error = why;
+        return Step::Failed;
     }
 
     const QByteArray& s;
     qsizetype pos = 0;
+    // One parse's document, its open elements (innermost last) and the blanks read since the
+    // last tag, the lead of the next element.
+    XmlDocument m_doc;
+    std::vector<XmlNode*> m_stack;
+    bool m_have_root = false;
+    QByteArray m_blanks;
 };
 
 void escape_into(QByteArray& out, const QString& v, bool attribute) {

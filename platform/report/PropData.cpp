@@ -97,41 +97,30 @@ struct Reader {
         case vaTrue:
             return;
         case vaList:
-            while (ok && pos < b.size() && quint8(b[pos]) != vaNull)
-                value(strings, pairs, binary, depth + 1);
-            byte();
+            list(strings, pairs, binary, depth);
             return;
         case vaInt8:
             strings.append(QString::number(qint8(byte())));
             return;
         case vaInt16:
-            if (need(2)) {
-                strings.append(QString::number(qFromLittleEndian<qint16>(b.constData() + pos)));
-                pos += 2;
-            }
+            little_endian_integer<qint16>(strings);
             return;
         case vaInt32:
             strings.append(QString::number(int32()));
             return;
         case vaInt64:
-            if (need(8)) {
-                strings.append(QString::number(qFromLittleEndian<qint64>(b.constData() + pos)));
-                pos += 8;
-            }
+            little_endian_integer<qint64>(strings);
             return;
         case vaExtended:
-            need(10);
-            pos += 10;
+            skip(10);
             return;
         case vaSingle:
-            need(4);
-            pos += 4;
+            skip(4);
             return;
         case vaCurrency:
         case vaDate:
         case vaDouble:
-            need(8);
-            pos += 8;
+            skip(8);
             return;
         case vaString:
         case vaIdent:
@@ -143,62 +132,106 @@ struct Reader {
         case vaUTF8String:
             strings.append(QString::fromUtf8(bytes(int32())));
             return;
-        case vaWString: {
-            const qint32 n = int32();
-            // The length counts 16-bit units; one that the data cannot hold is damage.
-            if (n < 0 || n > (b.size() - pos) / 2) {
-                ok = false;
-                return;
-            }
-            const QByteArray raw = bytes(n * 2);
-            QString s(raw.size() / 2, Qt::Uninitialized);
-            for (qsizetype i = 0; i < s.size(); ++i)
-                s[i] = QChar(qFromLittleEndian<quint16>(raw.constData() + 2 * i));
-            strings.append(s);
+        case vaWString:
+            wide_string(strings);
             return;
-        }
-        case vaBinary: {
-            const QByteArray data = bytes(int32());
-            if (binary)
-                *binary = data;
+        case vaBinary:
+            binary_block(binary);
             return;
-        }
         case vaSet:
-            while (ok && pos < b.size()) {
-                if (short_string().isEmpty())
-                    break;
-            }
+            skip_set();
             return;
         case vaCollection:
-            while (ok && pos < b.size() && quint8(b[pos]) != vaNull) {
-                const quint8 marker = quint8(b[pos]);
-                if (marker == vaInt8 || marker == vaInt16 || marker == vaInt32) {
-                    QStringList ignored;
-                    value(ignored, pairs, nullptr, depth + 1);
-                }
-                if (byte() != vaList) {
-                    ok = false;
-                    return;
-                }
-                NameValue item;
-                while (ok && pos < b.size() && quint8(b[pos]) != vaNull) {
-                    const QString prop = short_string();
-                    QStringList vs;
-                    value(vs, pairs, nullptr, depth + 1);
-                    if (prop.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
-                        item.first = vs.value(0);
-                    else if (prop.compare(QLatin1String("Value"), Qt::CaseInsensitive) == 0)
-                        item.second = vs.value(0);
-                }
-                byte();
-                if (!item.first.isEmpty())
-                    pairs.append(item);
-            }
-            byte();
+            collection(pairs, depth);
             return;
         default:
             ok = false;
         }
+    }
+
+    // Values up to the list's closing null.
+    void list(QStringList& strings, QList<NameValue>& pairs, QByteArray* binary, int depth) {
+        while (ok && pos < b.size() && quint8(b[pos]) != vaNull)
+            value(strings, pairs, binary, depth + 1);
+        byte();
+    }
+
+    template <typename Integer> void little_endian_integer(QStringList& strings) {
+        if (need(sizeof(Integer))) {
+            strings.append(QString::number(qFromLittleEndian<Integer>(b.constData() + pos)));
+            pos += sizeof(Integer);
+        }
+    }
+
+    // A value the reader has no use for (floating point, currency, dates).
+    void skip(qsizetype n) {
+        need(n);
+        pos += n;
+    }
+
+    void wide_string(QStringList& strings) {
+        const qint32 n = int32();
+        // The length counts 16-bit units; one that the data cannot hold is damage.
+        if (n < 0 || n > (b.size() - pos) / 2) {
+            ok = false;
+            return;
+        }
+        const QByteArray raw = bytes(n * 2);
+        QString s(raw.size() / 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < s.size(); ++i)
+            s[i] = QChar(qFromLittleEndian<quint16>(raw.constData() + 2 * i));
+        strings.append(s);
+    }
+
+    void binary_block(QByteArray* binary) {
+        const QByteArray data = bytes(int32());
+        if (binary)
+            *binary = data;
+    }
+
+    // The names of a set, up to an empty one.
+    void skip_set() {
+        while (ok && pos < b.size()) {
+            if (short_string().isEmpty())
+                break;
+        }
+    }
+
+    // Items up to the collection's closing null.
+    void collection(QList<NameValue>& pairs, int depth) {
+        while (ok && pos < b.size() && quint8(b[pos]) != vaNull) {
+            if (!collection_item(pairs, depth))
+                return;
+        }
+        byte();
+    }
+
+    // One item: an optional index, then its properties up to a null. Of these only Name and
+    // Value are kept, as a pair when the item has a name. False when the item is damaged.
+    bool collection_item(QList<NameValue>& pairs, int depth) {
+        const quint8 marker = quint8(b[pos]);
+        if (marker == vaInt8 || marker == vaInt16 || marker == vaInt32) {
+            QStringList ignored;
+            value(ignored, pairs, nullptr, depth + 1);
+        }
+        if (byte() != vaList) {
+            ok = false;
+            return false;
+        }
+        NameValue item;
+        while (ok && pos < b.size() && quint8(b[pos]) != vaNull) {
+            const QString prop = short_string();
+            QStringList vs;
+            value(vs, pairs, nullptr, depth + 1);
+            if (prop.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+                item.first = vs.value(0);
+            else if (prop.compare(QLatin1String("Value"), Qt::CaseInsensitive) == 0)
+                item.second = vs.value(0);
+        }
+        byte();
+        if (!item.first.isEmpty())
+            pairs.append(item);
+        return true;
     }
 };
 

@@ -473,43 +473,181 @@ std::vector<TextPart> parse_text(const QString& raw) {
     return parts;
 }
 
-std::shared_ptr<ReportTemplate> ReportTemplate::read(const QByteArray& bytes, QString& error) {
-    XmlDocument doc = parse_xml(bytes);
-    if (!doc.valid) {
-        error = doc.no_root ? QStringLiteral("The file is not a report template")
-                            : QStringLiteral("The template is damaged: ") + doc.error;
-        return nullptr;
-    }
-    if (doc.root.name != u"TfrxReport") {
-        error = QStringLiteral("The file is not a report template (its root element is <") +
-                doc.root.name + QStringLiteral(">)");
-        return nullptr;
-    }
-    auto t = std::make_shared<ReportTemplate>();
-    int next_id = 1; // pre-order element ids, the root being 0; write() walks them again
-    for (const XmlNode& child : doc.root.children) {
+namespace {
+
+// Why the parsed bytes are no template this reader takes; empty when they are one.
+QString template_root_problem(const XmlDocument& doc) {
+    if (!doc.valid)
+        return doc.no_root ? QStringLiteral("The file is not a report template")
+                           : QStringLiteral("The template is damaged: ") + doc.error;
+    if (doc.root.name != u"TfrxReport")
+        return QStringLiteral("The file is not a report template (its root element is <") +
+               doc.root.name + QStringLiteral(">)");
+    return QString();
+}
+
+// The template's variable list: its <Variables> elements, or, in a file that has none, the old
+// binary list in the root's PropData.
+struct VariableList {
+    QList<Variable> variables;
+    int lists = 0;         // <Variables> elements in the file
+    bool old_form = false; // the list came from PropData
+};
+
+VariableList read_variable_list(const XmlNode& root) {
+    VariableList list;
+    for (const XmlNode& child : root.children) {
         if (child.name == u"Variables") {
-            ++t->m_variable_lists;
+            ++list.lists;
             for (const XmlNode& item : child.children)
                 if (item.name == u"item")
-                    t->variables.append(
+                    list.variables.append(
                         {item.value(QStringLiteral("Name")), item.value(QStringLiteral("Value"))});
         }
     }
-    if (t->m_variable_lists == 0)
-        if (const QString* pd = doc.root.attribute(QStringLiteral("PropData"))) {
+    if (list.lists == 0)
+        if (const QString* pd = root.attribute(QStringLiteral("PropData"))) {
             for (const NameValue& v : read_propdata_variables(*pd))
-                t->variables.append({v.first, v.second});
-            t->m_old_variable_list = !t->variables.isEmpty();
+                list.variables.append({v.first, v.second});
+            list.old_form = !list.variables.isEmpty();
         }
+    return list;
+}
 
-    // Objects of each page, with the element id of each (pre-order over the whole tree; the
-    // reader refuses trees deeper than kMaxXmlDepth, so this recursion is bounded).
-    std::function<void(const XmlNode&, int&)> count = [&](const XmlNode& n, int& id) {
-        ++id;
-        for (const XmlNode& c : n.children)
-            count(c, id);
-    };
+// Moves `id` past an element and everything inside it. Element ids are pre-order over the whole
+// tree, the root being 0, and write() walks them again; the reader refuses trees deeper than
+// kMaxXmlDepth, so this recursion is bounded.
+void count_elements(const XmlNode& n, int& id) {
+    ++id;
+    for (const XmlNode& c : n.children)
+        count_elements(c, id);
+}
+
+// A page's paper, margins and font.
+Page read_page_settings(const XmlNode& node) {
+    Page page;
+    page.name = node.value(QStringLiteral("Name"));
+    page.visible = to_bool(node.value(QStringLiteral("Visible")), true);
+    // Paper from a millimetre to ten metres; margins inside that.
+    page.paper_width_mm = to_number(node.value(QStringLiteral("PaperWidth")), 210, 1, 10000);
+    page.paper_height_mm = to_number(node.value(QStringLiteral("PaperHeight")), 297, 1, 10000);
+    page.left_mm = to_number(node.value(QStringLiteral("LeftMargin")), 10, -10000, 10000);
+    page.top_mm = to_number(node.value(QStringLiteral("TopMargin")), 10, -10000, 10000);
+    page.right_mm = to_number(node.value(QStringLiteral("RightMargin")), 10, -10000, 10000);
+    page.bottom_mm = to_number(node.value(QStringLiteral("BottomMargin")), 10, -10000, 10000);
+    page.paper_size = int(to_number(node.value(QStringLiteral("PaperSize")), 9, 0, 65535));
+    page.landscape = node.value(QStringLiteral("Orientation")) == u"poLandscape";
+    read_font(node, page.font);
+    return page;
+}
+
+// Objects read from a page, each with its element id, before they are placed on it.
+using NumberedObjects = std::vector<std::pair<int, ReportObject>>;
+struct PageContents {
+    NumberedObjects direct;
+    std::vector<std::pair<Band, NumberedObjects>> bands;
+};
+
+bool is_object_node(const XmlNode& n) {
+    return n.name.startsWith(QLatin1String("Tfrx")) && n.has_attribute(QStringLiteral("Name"));
+}
+
+// A band and its objects; `next_id` moves past the band's whole subtree.
+std::pair<Band, NumberedObjects> read_band(const XmlNode& n, const FontSpec& page_font,
+                                           int& next_id, QStringList& notes) {
+    ++next_id;
+    Band b;
+    b.class_name = n.name;
+    b.name = n.value(QStringLiteral("Name"));
+    b.kind = band_kind(n.name);
+    b.geometry = read_geometry(n);
+    b.visible = to_bool(n.value(QStringLiteral("Visible")), true);
+    b.font = page_font;
+    if (has_font(n))
+        read_font(n, b.font);
+    NumberedObjects objs;
+    for (const XmlNode& o : n.children) {
+        const int oid = next_id;
+        count_elements(o, next_id);
+        if (is_object_node(o))
+            objs.emplace_back(oid, read_object(o, b.font, notes));
+    }
+    return {std::move(b), std::move(objs)};
+}
+
+PageContents read_page_contents(const XmlNode& page_node, const FontSpec& page_font, int& next_id,
+                                QStringList& notes) {
+    PageContents contents;
+    for (const XmlNode& n : page_node.children) {
+        const int id = next_id;
+        if (is_band_node(n)) {
+            contents.bands.push_back(read_band(n, page_font, next_id, notes));
+        } else {
+            count_elements(n, next_id);
+            if (is_object_node(n))
+                contents.direct.emplace_back(id, read_object(n, page_font, notes));
+        }
+    }
+    return contents;
+}
+
+// Gives each band its place on the page and each object its place on the paper, and moves the
+// objects into the template's list (bands first, then the page's own objects).
+void place_page_contents(Page& page, PageContents& contents, std::vector<ReportObject>& objects) {
+    // Bands print as the design stacks them: from the top down, bands at the same height in
+    // file order.
+    std::stable_sort(contents.bands.begin(), contents.bands.end(),
+                     [](const auto& a, const auto& b) {
+                         return a.first.geometry.top() < b.first.geometry.top();
+                     });
+    const double left = page.left_mm * kPixelsPerMm;
+    const double top = page.top_mm * kPixelsPerMm;
+    double y = top;
+    for (auto& [band, objs] : contents.bands) {
+        if (band.kind == BandKind::PageFooter) {
+            band.origin = QPointF(left + band.geometry.left(),
+                                  (page.paper_height_mm - page.bottom_mm) * kPixelsPerMm -
+                                      band.geometry.height());
+        } else if (band.kind == BandKind::Overlay) {
+            band.origin = QPointF(left + band.geometry.left(), top + band.geometry.top());
+        } else {
+            band.origin = QPointF(left + band.geometry.left(), y);
+            if (band.visible)
+                y += band.geometry.height();
+        }
+        for (auto& [oid, o] : objs) {
+            o.node_id = oid;
+            o.page_rect = o.geometry.translated(band.origin);
+            if (!band.visible)
+                o.visible = false;
+            band.objects.push_back(int(objects.size()));
+            objects.push_back(std::move(o));
+        }
+        page.bands.push_back(std::move(band));
+    }
+    for (auto& [oid, o] : contents.direct) {
+        o.node_id = oid;
+        o.page_rect = o.geometry.translated(left, top);
+        page.objects.push_back(int(objects.size()));
+        objects.push_back(std::move(o));
+    }
+}
+
+} // namespace
+
+std::shared_ptr<ReportTemplate> ReportTemplate::read(const QByteArray& bytes, QString& error) {
+    XmlDocument doc = parse_xml(bytes);
+    if (const QString problem = template_root_problem(doc); !problem.isEmpty()) {
+        error = problem;
+        return nullptr;
+    }
+    auto t = std::make_shared<ReportTemplate>();
+    VariableList list = read_variable_list(doc.root);
+    t->variables = std::move(list.variables);
+    t->m_variable_lists = list.lists;
+    t->m_old_variable_list = list.old_form;
+
+    int next_id = 1; // pre-order element ids, the root being 0
     int dot_matrix_pages = 0;
     for (const XmlNode& child : doc.root.children) {
         if (child.name == u"TfrxDMPPage") {
@@ -519,92 +657,13 @@ std::shared_ptr<ReportTemplate> ReportTemplate::read(const QByteArray& bytes, QS
             add_note(t->notes, QStringLiteral("Dialog pages are not supported"));
         }
         if (child.name != u"TfrxReportPage") {
-            count(child, next_id);
+            count_elements(child, next_id);
             continue;
         }
         ++next_id;
-        Page page;
-        page.name = child.value(QStringLiteral("Name"));
-        page.visible = to_bool(child.value(QStringLiteral("Visible")), true);
-        // Paper from a millimetre to ten metres; margins inside that.
-        page.paper_width_mm = to_number(child.value(QStringLiteral("PaperWidth")), 210, 1, 10000);
-        page.paper_height_mm = to_number(child.value(QStringLiteral("PaperHeight")), 297, 1, 10000);
-        page.left_mm = to_number(child.value(QStringLiteral("LeftMargin")), 10, -10000, 10000);
-        page.top_mm = to_number(child.value(QStringLiteral("TopMargin")), 10, -10000, 10000);
-        page.right_mm = to_number(child.value(QStringLiteral("RightMargin")), 10, -10000, 10000);
-        page.bottom_mm = to_number(child.value(QStringLiteral("BottomMargin")), 10, -10000, 10000);
-        page.paper_size = int(to_number(child.value(QStringLiteral("PaperSize")), 9, 0, 65535));
-        page.landscape = child.value(QStringLiteral("Orientation")) == u"poLandscape";
-        read_font(child, page.font);
-
-        std::vector<std::pair<int, ReportObject>> direct;
-        std::vector<std::pair<Band, std::vector<std::pair<int, ReportObject>>>> bands;
-        for (const XmlNode& n : child.children) {
-            const int id = next_id;
-            if (is_band_node(n)) {
-                ++next_id;
-                Band b;
-                b.class_name = n.name;
-                b.name = n.value(QStringLiteral("Name"));
-                b.kind = band_kind(n.name);
-                b.geometry = read_geometry(n);
-                b.visible = to_bool(n.value(QStringLiteral("Visible")), true);
-                b.font = page.font;
-                if (has_font(n))
-                    read_font(n, b.font);
-                std::vector<std::pair<int, ReportObject>> objs;
-                for (const XmlNode& o : n.children) {
-                    const int oid = next_id;
-                    count(o, next_id);
-                    if (o.name.startsWith(QLatin1String("Tfrx")) &&
-                        o.has_attribute(QStringLiteral("Name")))
-                        objs.emplace_back(oid, read_object(o, b.font, t->notes));
-                }
-                bands.emplace_back(std::move(b), std::move(objs));
-            } else {
-                count(n, next_id);
-                if (n.name.startsWith(QLatin1String("Tfrx")) &&
-                    n.has_attribute(QStringLiteral("Name")))
-                    direct.emplace_back(id, read_object(n, page.font, t->notes));
-            }
-        }
-        // Bands print as the design stacks them: from the top down, bands at the same height
-        // in file order.
-        std::stable_sort(bands.begin(), bands.end(), [](const auto& a, const auto& b) {
-            return a.first.geometry.top() < b.first.geometry.top();
-        });
-        const double left = page.left_mm * kPixelsPerMm;
-        const double top = page.top_mm * kPixelsPerMm;
-        double y = top;
-        for (auto& [band, objs] : bands) {
-            if (band.kind == BandKind::PageFooter) {
-                band.origin = QPointF(left + band.geometry.left(),
-                                      (page.paper_height_mm - page.bottom_mm) * kPixelsPerMm -
-                                          band.geometry.height());
-            } else if (band.kind == BandKind::Overlay) {
-                band.origin = QPointF(left + band.geometry.left(), top + band.geometry.top());
-            } else {
-                band.origin = QPointF(left + band.geometry.left(), y);
-                if (band.visible)
-                    y += band.geometry.height();
-            }
-            for (auto& [oid, o] : objs) {
-                o.node_id = oid;
-                o.page_rect = o.geometry.translated(band.origin);
-                if (!band.visible)
-                    o.visible = false;
-                band.objects.push_back(int(t->objects.size()));
-                t->objects.push_back(std::move(o));
-            }
-            page.bands.push_back(std::move(band));
-        }
-        for (auto& [oid, o] : direct) {
-            o.node_id = oid;
-            o.page_rect = o.geometry.translated(left, top);
-            page.objects.push_back(int(t->objects.size()));
-            t->objects.push_back(std::move(o));
-        }
-        // Ids of the page's own children were counted above.
+        Page page = read_page_settings(child);
+        PageContents contents = read_page_contents(child, page.font, next_id, t->notes);
+        place_page_contents(page, contents, t->objects);
         t->pages.push_back(std::move(page));
     }
     if (t->pages.empty()) {

@@ -363,18 +363,17 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(QString, words);
         QCOMPARE(amount_in_words(amount, false), words);
-        QVERIFY(!state().skip_thousands_digit && !state().skip_hundreds_digit &&
-                !state().skip_tens_digit && !state().skip_units_digit);
     }
 
-    // Flags left set by someone else do not change the words.
-    void words_start_from_cleared_flags() {
-        state().skip_units_digit = true;
-        state().skip_thousands_digit = true;
-        state().skip_hundreds_digit = true;
-        state().skip_tens_digit = true;
-        QCOMPARE(amount_in_words("1234.50", false),
-                 blanks("·ONE·THOUSAND·TWO·HUNDRED··THIRTY·FOUR·and·50/100"));
+    // The words of an amount are its own whatever was written before it: amounts whose places
+    // speak for the next lower one (thousands pair, hundreds and tens followed by zeros) come
+    // first, as the checks of one page or batch do.
+    void words_do_not_depend_on_the_amount_before() {
+        const QString expected = blanks("·ONE·THOUSAND·TWO·HUNDRED··THIRTY·FOUR·and·50/100");
+        for (const char* before : {"100000.00", "1000.00", "110.00", "10.00", "12345678.90"}) {
+            amount_in_words(before, false);
+            QCOMPARE(amount_in_words("1234.50", false), expected);
+        }
     }
 
     void too_large_data() {
