@@ -6,7 +6,6 @@
 #include "MymessageFMX.h"
 #include "OneLineFields.h"
 #include "ui_CustomVars.h"
-#include "ui_MainUnit.h"
 
 #include "ini/IniFile.h"
 #include "shell/DialogPlacement.h"
@@ -82,7 +81,7 @@ void TVarForm::SaveCustomButtonClick() {
     apply_global_field_names();
     if (!s.custom_items_changed)
         return;
-    const QString payee = MainForm->ui->PayeeCombo->currentText();
+    const QString payee = main_view().shown_payee_name();
     if (is_blank_payee_name(payee) || !payee_name_can_be_stored(payee))
         return;
     // The sixteen values replace the file once: all of them or none after a crash.

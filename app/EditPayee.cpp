@@ -6,23 +6,10 @@
 #include "OneLineFields.h"
 #include "shell/DialogPlacement.h"
 #include "ui_EditPayee.h"
-#include "ui_MainUnit.h"
 
 #include <QSignalBlocker>
 
 TEditPayeeForm* EditPayeeForm = nullptr;
-
-namespace {
-
-// The first item equal to name without regard to case, or -1.
-int index_ignoring_case(const QComboBox* combo, const QString& name) {
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-} // namespace
 
 TEditPayeeForm::TEditPayeeForm(QWidget* parent) : QDialog(parent), ui(new Ui::TEditPayeeForm) {
     ui->setupUi(this);
@@ -70,7 +57,7 @@ void TEditPayeeForm::AddButtonClick() {
     clear_payee_fields();
     ui->AddPayeeEdit->clear();
     load_payee_list();
-    ui->DeletePayeeCombo->setCurrentIndex(index_ignoring_case(ui->DeletePayeeCombo, name));
+    ui->DeletePayeeCombo->setCurrentIndex(find_combo_item_any_case(ui->DeletePayeeCombo, name));
     // A click on "Add" takes the focus; the next name the user types belongs in the field.
     ui->AddPayeeEdit->setFocus();
 }
@@ -86,26 +73,7 @@ void TEditPayeeForm::DeleteButtonClick() {
     ui->DeletePayeeCombo->removeItem(chosen);
     ui->DeletePayeeCombo->setCurrentIndex(-1);
 
-    QComboBox* payees = MainForm->ui->PayeeCombo;
-    const int index = index_ignoring_case(payees, name);
-    if (index < 0)
-        return;
-    {
-        // Taking the item out of the list is no choice of the user's.
-        const QSignalBlocker blocker(payees);
-        const QString text = payees->currentText();
-        payees->removeItem(index);
-        payees->setCurrentIndex(-1);
-        payees->setEditText(text);
-    }
-    clear_payee_fields();
-    // Emptying the fields marked the payee as changed; choosing the next payee must not save
-    // those empty fields under the deleted payee's name and bring its section back.
-    state().payee_changed = false;
-    if (payees->count() > 0) {
-        payees->setCurrentIndex(0);
-        load_payee(payees->itemText(0));
-    }
+    MainForm->take_deleted_payee_off_list(name);
 }
 
 void TEditPayeeForm::CloseButtonClick() {

@@ -181,6 +181,22 @@ QString TExportForm3::chosen_account_filter() const {
     return get_combo_text(ui->ExportAccountsComboBox);
 }
 
+void TExportForm3::add_account_filter_entry(const QString& account) {
+    ui->ExportAccountsComboBox->addItem(account);
+}
+
+void TExportForm3::drop_added_account_filter_entry(const QString& account) {
+    QComboBox* list = ui->ExportAccountsComboBox;
+    if (list->count() > 0 && list->itemText(list->count() - 1) == account)
+        list->removeItem(list->count() - 1);
+}
+
+void TExportForm3::remove_account_filter_entry(const QString& account) {
+    QComboBox* list = ui->ExportAccountsComboBox;
+    if (const int entry = find_combo_item(list, account); entry >= 0)
+        list->removeItem(entry);
+}
+
 void TExportForm3::FormActivate() {
     ui->CheckGrid->setColumnWidth(IdCol, 3);
     // The register must be connected to read the list (the window opens only on a register that

@@ -216,6 +216,9 @@ public:
     void set_export_file(const QString& name) override;
     void set_account_filter(const QStringList& entries, int chosen) override;
     QString chosen_account_filter() const override;
+    void add_account_filter_entry(const QString& account) override;
+    void drop_added_account_filter_entry(const QString& account) override;
+    void remove_account_filter_entry(const QString& account) override;
 
     Ui::TExportForm3* ui;
 

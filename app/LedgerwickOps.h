@@ -15,7 +15,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QLocale;
-class QPlainTextEdit;
 
 namespace report {
 class ReportTemplate;
@@ -210,6 +209,8 @@ int find_list_entry(const QStringList& entries, const QString& text);
 // The entries of a list, and the index of the first one equal to text (or -1).
 QStringList combo_items(const QComboBox* combo);
 int find_combo_item(const QComboBox* combo, const QString& text);
+// The first entry equal to text without regard to case in any script (the payee lists), or -1.
+int find_combo_item_any_case(const QComboBox* combo, const QString& text);
 // Chooses the entry equal to text; none when the list has no such entry.
 void select_combo_item(QComboBox* combo, const QString& text);
 // The text of the chosen entry; empty when none is chosen.
@@ -255,9 +256,115 @@ int restored_tab(int last_tab);
 // The section an account is kept in: its name, or "Default" for no name.
 QString account_section(const QString& account);
 
-// A memo's lines stored on one line and back (each line followed by ";").
-QString memo_to_semicolons(const QPlainTextEdit* memo);
-void set_memo_from_semicolons(QPlainTextEdit* memo, const QString& value);
+// A memo's text as shown (lines separated by line breaks) stored on one line and back (each
+// line followed by ";"); the text read back separates its lines by "\n".
+QString memo_text_to_semicolons(const QString& text);
+QString memo_text_from_semicolons(const QString& value);
+
+// The global settings as the settings file keeps them.
+struct GlobalSettings {
+    QString last_printer;
+    int last_tab = 0; // the tab to open (restored_tab of the stored number)
+    QString last_account;
+    QString export_file;
+    bool print_dialog = false;
+    int date_format = month_first_format; // as stored; the radio it turns on is for the window
+    std::array<QString, 8> global_field_names;
+    QString database_path;
+};
+// Every global value from one reading of `file`.
+GlobalSettings read_global_settings(const QString& file);
+// Writes what the window changes (printer, tab, account, export file, print dialog, date
+// format) in one replacement of `file`; the custom field names and the register folder are
+// only ever set by hand, so the file keeps its own.
+void write_global_settings(const QString& file, const GlobalSettings& settings);
+
+// One account's settings as the settings file keeps them and the main window shows them.
+struct AccountSettings {
+    QString name;
+    QString name_info; // memo text, lines separated by "\n"
+    QString bank_info; // memo text
+    QString bank_code;
+    QString routing_number;
+    QString bank_account_number;
+    QString check_number; // the next check number as typed
+    QString csv_file;
+    QString multi_template; // empty: none chosen
+    QString single_template;
+    QString batch_template;
+    int places = 0;
+    bool use_single_database = false;
+    bool use_batch_database = false;
+    bool use_asterisk = false;
+    int batch_checks_on_page = 1;
+    int blank_checks_on_page = 3;
+
+    bool operator==(const AccountSettings&) const = default;
+};
+// The settings of `account` (its section, account_section) from one reading of `file`; the
+// start values above for what the file does not hold.
+AccountSettings read_account_settings(const QString& file, const QString& account);
+// Writes the whole account, with the payee list entry shown (`payee_index`, -1 for a typed
+// name), in one replacement of `file`, so a crash never leaves half of it.
+void write_account_settings(const QString& file, const QString& account,
+                            const AccountSettings& settings, int payee_index);
+
+// The main window as the operations see it: the values its controls show, read and written as
+// values, so the operations never include the window. The window registers itself when it is
+// made and withdraws when it goes; the operations that show or read its values need it there.
+class MainWindowView {
+public:
+    virtual ~MainWindowView() = default;
+
+    // Printers: the queues listed (none chosen) and the one chosen (empty: none).
+    virtual void show_printers(const QStringList& names) = 0;
+    virtual QString chosen_printer() const = 0;
+    // Chooses the entry equal to `name` (as lists compare); none when not listed.
+    virtual void show_chosen_printer(const QString& name) = 0;
+
+    virtual int shown_tab() const = 0;
+    virtual void show_tab_page(int tab) = 0;
+    virtual bool print_dialog_wanted() const = 0;
+    virtual void show_print_dialog_wanted(bool wanted) = 0;
+    // A check date format number (day_first_format ...) and back.
+    virtual int shown_date_format() const = 0;
+    virtual void show_date_format(int format) = 0;
+    virtual void show_page_count(const QString& text) = 0;
+
+    // Accounts: the list (the account last used chosen, else the first; "Default" alone for
+    // none), the account chosen and the settings shown for it.
+    virtual void show_account_list(const QStringList& names, const QString& last) = 0;
+    virtual QString chosen_account() const = 0;
+    virtual void choose_account(const QString& account) = 0;
+    virtual AccountSettings shown_account() const = 0;
+    virtual void show_account(const AccountSettings& settings) = 0;
+    // Neither "save to register" box ticked.
+    virtual void clear_record_options() = 0;
+
+    // Templates: the four choosers (kinds 1 blank, 2 single, 3 batch, 4 designer) list the same
+    // names, the first chosen; the label shows the active tab's.
+    virtual void show_template_names(const QStringList& names) = 0;
+    virtual std::optional<QString> chosen_template(int kind) const = 0;
+    virtual void show_template_label(const QString& name) = 0;
+
+    // Payees: the names listed, the entry the name box shows (-1: a typed name), its amount
+    // and memo.
+    virtual void show_payee_list(const QStringList& names) = 0;
+    // The name as the box shows it, typed or listed.
+    virtual QString shown_payee_name() const = 0;
+    virtual int shown_payee_index() const = 0;
+    virtual QString listed_payee(int index) const = 0;
+    // Shows `name`, choosing the entry of exactly that name when there is one.
+    virtual void show_payee_name(const QString& name) = 0;
+    virtual QString shown_payee_amount() const = 0;
+    virtual QString shown_payee_memo() const = 0;
+    virtual void show_payee_values(const QString& amount, const QString& memo) = 0;
+    // Empties the name (no change event), amount and memo.
+    virtual void empty_payee_fields() = 0;
+};
+void set_main_window_view(MainWindowView* view);
+// The main window registered; throws std::logic_error when there is none (a fault).
+MainWindowView& main_view();
 
 // The register window as the settings and account operations see it (registered like the
 // custom items view): the export file name the settings keep for it, and its account filter.
@@ -270,6 +377,12 @@ public:
     virtual void set_account_filter(const QStringList& entries, int chosen) = 0;
     // The chosen entry's text; empty when none is chosen.
     virtual QString chosen_account_filter() const = 0;
+    // A new account joins the filter's entries at the end.
+    virtual void add_account_filter_entry(const QString& account) = 0;
+    // Takes back an account just added: the last entry, only when it is exactly `account`.
+    virtual void drop_added_account_filter_entry(const QString& account) = 0;
+    // A deleted account leaves the filter: the first entry equal to it (as lists compare).
+    virtual void remove_account_filter_entry(const QString& account) = 0;
 };
 void set_register_window_view(RegisterWindowView* view);
 

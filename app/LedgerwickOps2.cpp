@@ -1,11 +1,10 @@
 #include "LedgerwickOps2.h"
 
 #include "DataUnit.h"
+#include "LedgerwickOps.h"
 #include "LedgerwickTypes.h"
-#include "MainUnit.h"
 #include "MymessageFMX.h"
 #include "SmartCursor.h"
-#include "ui_MainUnit.h"
 
 #include "sqlite/Sqlite.h"
 
@@ -35,16 +34,8 @@ QStringList template_file_names(const QString& folder) {
 
 void load_template_list() {
     LedgerwickState& s = state();
-    Ui::TMainForm* ui = MainForm->ui;
     s.loading = true;
-    QComboBox* choosers[] = {ui->SingleTemplateCombo, ui->MultiTemplateCombo,
-                             ui->BatchTemplateCombo, ui->EditTemplateCombo};
-    const QStringList names = template_file_names(s.data_folder);
-    for (QComboBox* combo : choosers) {
-        combo->clear();
-        combo->addItems(names);
-        combo->setCurrentIndex(names.isEmpty() ? -1 : 0);
-    }
+    main_view().show_template_names(template_file_names(s.data_folder));
     s.loading = false;
 }
 
@@ -145,8 +136,7 @@ bool try_connect(sqlite::Connection& connection, const QString& path) {
 }
 
 void clear_database_boxes() {
-    MainForm->ui->UseSingleDatabaseCheckBox->setChecked(false);
-    MainForm->ui->UseBatchDatabaseCheckBox->setChecked(false);
+    main_view().clear_record_options();
 }
 
 } // namespace

@@ -2,11 +2,10 @@
 #include "LedgerwickOps.h"
 
 #include "LedgerwickTypes.h"
-#include "MainUnit.h"
 #include "MymessageFMX.h"
 #include "ini/IniFile.h"
-#include "ui_MainUnit.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSignalBlocker>
@@ -90,26 +89,19 @@ void set_payee_list_items(QComboBox* combo, const QStringList& names) {
 }
 
 int selected_payee_index() {
-    const QComboBox* combo = MainForm->ui->PayeeCombo;
-    const int index = combo->currentIndex();
-    return index >= 0 && combo->itemText(index) == combo->currentText() ? index : -1;
+    return main_view().shown_payee_index();
 }
 
 void set_payee_text(const QString& name) {
-    QComboBox* combo = MainForm->ui->PayeeCombo;
-    const int index = combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        combo->setCurrentIndex(index);
-    if (combo->currentText() != name)
-        combo->setEditText(name);
+    main_view().show_payee_name(name);
 }
 
 void load_payee_list() {
     LedgerwickState& s = state();
     if (s.loading)
         return;
-    QComboBox* payees = MainForm->ui->PayeeCombo;
-    set_payee_list_items(payees, {});
+    MainWindowView& view = main_view();
+    view.show_payee_list({});
     if (payee_list_view)
         payee_list_view->set_payee_names({});
     if (!QFileInfo::exists(payee_file_path()))
@@ -122,7 +114,7 @@ void load_payee_list() {
     if (sections.isEmpty())
         return;
     const QStringList names = names_without_global_section(sections);
-    set_payee_list_items(payees, names);
+    view.show_payee_list(names);
     if (payee_list_view)
         payee_list_view->set_payee_names(names);
     load_payee(last);
@@ -140,14 +132,7 @@ void payee_fields_match_file() {
 } // namespace
 
 void clear_payee_fields() {
-    Ui::TMainForm* ui = MainForm->ui;
-    {
-        const QSignalBlocker blocker(ui->PayeeCombo);
-        ui->PayeeCombo->setCurrentIndex(-1);
-        ui->PayeeCombo->setEditText(QString());
-    }
-    ui->AmountEdit->clear();
-    ui->PayeeMemoEdit->clear();
+    main_view().empty_payee_fields();
     // Emptied by the program, the fields belong to no payee and hold nothing to save.
     state().current_payee.clear();
     payee_fields_match_file();
@@ -160,7 +145,7 @@ void payee_name_edit_begins(const QString& amount, const QString& memo_text) {
     s.payee_name_edited = true;
     if (s.payee_values_edited && !is_blank_payee_name(s.current_payee))
         s.values_of_payee_left = LedgerwickState::PayeeValues{
-            s.current_payee, amount_to_store(amount), lines_to_semicolons(memo_lines(memo_text))};
+            s.current_payee, amount_to_store(amount), memo_text_to_semicolons(memo_text)};
     s.payee_values_edited = false;
 }
 
@@ -182,7 +167,7 @@ bool store_payee(const QString& name, const QString& amount, const QString& memo
     IniFile ini(payee_file_path());
     ini.begin_batch();
     ini.write_string(name, "Amount", amount_to_store(amount));
-    ini.write_string(name, "Memo", lines_to_semicolons(memo_lines(memo_text)));
+    ini.write_string(name, "Memo", memo_text_to_semicolons(memo_text));
     ini.write_string(kGlobalSection, "LastPayee", name);
     ini.commit();
     return true;
@@ -220,7 +205,6 @@ void tell_payee_not_kept(const QString& name, const QString& text) {
 } // namespace
 
 void save_payee(const QString& name) {
-    Ui::TMainForm* ui = MainForm->ui;
     // The fields stay marked as changed: the name is still the one shown, and a name typed
     // over it then takes the values along, as for any typed name.
     if (const QString not_kept = payee_not_kept_text(name); !not_kept.isEmpty()) {
@@ -228,7 +212,8 @@ void save_payee(const QString& name) {
         return;
     }
     // Only a save that reached the file clears the marks: a refused one stays to be saved.
-    if (store_payee(name, ui->AmountEdit->text(), ui->PayeeMemoEdit->toPlainText()))
+    const MainWindowView& view = main_view();
+    if (store_payee(name, view.shown_payee_amount(), view.shown_payee_memo()))
         payee_fields_match_file();
 }
 
@@ -245,13 +230,11 @@ void load_payee(const QString& name) {
         clear_payee_fields();
         return;
     }
-    Ui::TMainForm* ui = MainForm->ui;
     s.loading = true;
     set_payee_text(name);
     s.loading = false;
     const QStringList values = IniFile(payee_file_path()).read_strings(name, {"Amount", "Memo"});
-    ui->AmountEdit->setText(amount_to_show(values[0]));
-    set_memo_from_semicolons(ui->PayeeMemoEdit, values[1]);
+    main_view().show_payee_values(amount_to_show(values[0]), memo_text_from_semicolons(values[1]));
     // Filling the fields is no edit of the user's.
     payee_fields_match_file();
     load_custom_items(name);
@@ -277,7 +260,7 @@ void delete_payee(const QString& name) {
 
 QString get_current_payee() {
     const int index = selected_payee_index();
-    return index >= 0 ? MainForm->ui->PayeeCombo->itemText(index) : QStringLiteral("Default");
+    return index >= 0 ? main_view().listed_payee(index) : QStringLiteral("Default");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,11 +2,10 @@
 #include "LedgerwickOps.h"
 
 #include "LedgerwickTypes.h"
-#include "MainUnit.h"
 #include "MymessageFMX.h"
 #include "ini/IniFile.h"
-#include "ui_MainUnit.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -46,6 +45,13 @@ int find_list_entry(const QStringList& entries, const QString& text) {
 
 int find_combo_item(const QComboBox* combo, const QString& text) {
     return find_list_entry(combo_items(combo), text);
+}
+
+int find_combo_item_any_case(const QComboBox* combo, const QString& text) {
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 void select_combo_item(QComboBox* combo, const QString& text) {
@@ -141,19 +147,20 @@ QString account_section(const QString& account) {
     return account.isEmpty() ? QStringLiteral("Default") : account;
 }
 
-QString memo_to_semicolons(const QPlainTextEdit* memo) {
-    return lines_to_semicolons(memo_lines(memo->toPlainText()));
+QString memo_text_to_semicolons(const QString& text) {
+    return lines_to_semicolons(memo_lines(text));
 }
 
-void set_memo_from_semicolons(QPlainTextEdit* memo, const QString& value) {
+QString memo_text_from_semicolons(const QString& value) {
     QString text = semicolons_to_lines(value);
     text.replace("\r\n", "\n");
-    memo->setPlainText(text);
+    return text;
 }
 
 namespace {
 
 RegisterWindowView* register_window_view = nullptr;
+MainWindowView* main_window_view = nullptr;
 
 void show_settings_file_missing() {
     if (!state().data_folder_missing)
@@ -170,65 +177,88 @@ void set_register_window_view(RegisterWindowView* view) {
     register_window_view = view;
 }
 
+void set_main_window_view(MainWindowView* view) {
+    main_window_view = view;
+}
+
+MainWindowView& main_view() {
+    if (!main_window_view)
+        throw std::logic_error("The main window is not there to show or read its values.");
+    return *main_window_view;
+}
+
+GlobalSettings read_global_settings(const QString& file) {
+    QStringList keys{"LastPrinter", "LastTab",     "LastAccount",
+                     "ExportFile",  "PrintDialog", "DateFormat"};
+    for (int n = 1; n <= 8; ++n)
+        keys << QString("GlobalCustomFieldname%1").arg(n);
+    keys << "DatabasePath";
+    const QStringList v = IniFile(file).read_strings(kGlobalSection, keys);
+    GlobalSettings g;
+    g.last_printer = v[0];
+    g.last_tab = restored_tab(IniFile::integer_value(v[1], 0));
+    g.last_account = v[2];
+    g.export_file = v[3];
+    g.print_dialog = IniFile::integer_value(v[4], 0) != 0;
+    g.date_format = IniFile::integer_value(v[5], month_first_format);
+    for (int n = 1; n <= 8; ++n)
+        g.global_field_names[n - 1] = v[6 + n - 1];
+    g.database_path = v[14];
+    return g;
+}
+
+void write_global_settings(const QString& file, const GlobalSettings& g) {
+    IniFile ini(file);
+    ini.begin_batch();
+    ini.write_string(kGlobalSection, "LastPrinter", g.last_printer);
+    ini.write_integer(kGlobalSection, "LastTab", g.last_tab);
+    ini.write_string(kGlobalSection, "LastAccount", g.last_account);
+    ini.write_string(kGlobalSection, "ExportFile", g.export_file);
+    ini.write_bool(kGlobalSection, "PrintDialog", g.print_dialog);
+    ini.write_integer(kGlobalSection, "DateFormat", g.date_format);
+    ini.commit();
+}
+
 void load_settings() {
     LedgerwickState& s = state();
     if (s.loading)
         return;
-    Ui::TMainForm* ui = MainForm->ui;
+    MainWindowView& view = main_view();
     if (!settings_file_exists()) {
         show_settings_file_missing();
     } else {
-        // Every value from one reading of the file.
-        QStringList keys{"LastPrinter", "LastTab",     "LastAccount",
-                         "ExportFile",  "PrintDialog", "DateFormat"};
-        for (int n = 1; n <= 8; ++n)
-            keys << QString("GlobalCustomFieldname%1").arg(n);
-        keys << "DatabasePath";
-        const QStringList v = IniFile(settings_file_path()).read_strings(kGlobalSection, keys);
-        select_combo_item(ui->PrinterDropdown, v[0]);
-        const int tab = restored_tab(IniFile::integer_value(v[1], 0));
+        const GlobalSettings g = read_global_settings(settings_file_path());
+        view.show_chosen_printer(g.last_printer);
         s.account_changed = false;
-        ui->TabControl1->setCurrentIndex(tab);
-        select_combo_item(ui->AccountCombo, v[2]);
+        view.show_tab_page(g.last_tab);
+        view.choose_account(g.last_account);
         if (register_window_view)
-            register_window_view->set_export_file(v[3]);
-        ui->PrintDialogCheckBox->setChecked(IniFile::integer_value(v[4], 0) != 0);
-        set_date_format_radio(IniFile::integer_value(v[5], 2));
+            register_window_view->set_export_file(g.export_file);
+        view.show_print_dialog_wanted(g.print_dialog);
+        view.show_date_format(g.date_format);
         for (int n = 1; n <= 8; ++n)
-            s.global_field_names(n) = v[6 + n - 1];
-        s.database_path = v[14];
+            s.global_field_names(n) = g.global_field_names[n - 1];
+        s.database_path = g.database_path;
     }
-    ui->NumberOfPagesEdit->setText("1");
+    view.show_page_count("1");
     s.settings_changed = false;
     show_template_name();
 }
 
 void save_settings() {
-    Ui::TMainForm* ui = MainForm->ui;
-    IniFile ini(settings_file_path());
-    ini.begin_batch();
-    ini.write_string(kGlobalSection, "LastPrinter", get_combo_text(ui->PrinterDropdown));
-    ini.write_integer(kGlobalSection, "LastTab", ui->TabControl1->currentIndex());
-    ini.write_string(kGlobalSection, "LastAccount", get_current_account());
-    ini.write_string(kGlobalSection, "ExportFile",
-                     register_window_view ? register_window_view->export_file() : QString());
-    ini.write_bool(kGlobalSection, "PrintDialog", ui->PrintDialogCheckBox->isChecked());
-    ini.write_integer(kGlobalSection, "DateFormat", get_date_format());
-    ini.commit();
+    const MainWindowView& view = main_view();
+    GlobalSettings g;
+    g.last_printer = view.chosen_printer();
+    g.last_tab = view.shown_tab();
+    g.last_account = get_current_account();
+    g.export_file = register_window_view ? register_window_view->export_file() : QString();
+    g.print_dialog = view.print_dialog_wanted();
+    g.date_format = get_date_format();
+    write_global_settings(settings_file_path(), g);
     state().settings_changed = false;
 }
 
-void load_account(const QString& account) {
-    LedgerwickState& s = state();
-    if (s.loading)
-        return;
-    if (!settings_file_exists()) {
-        show_settings_file_missing();
-        return;
-    }
-    Ui::TMainForm* ui = MainForm->ui;
-    const QString section = account_section(account);
-    // Every value of the account from one reading of the file.
+AccountSettings read_account_settings(const QString& file, const QString& account) {
     const QStringList keys{"Name",
                            "NameInfo",
                            "BankInfo",
@@ -246,32 +276,73 @@ void load_account(const QString& account) {
                            "UseAsterisk",
                            "BatchChecksOnPage",
                            "NumBlankChecksOnPage"};
-    const QStringList v = IniFile(settings_file_path()).read_strings(section, keys);
+    // Every value of the account from one reading of the file.
+    const QStringList v = IniFile(file).read_strings(account_section(account), keys);
     auto text = [&](const char* key) { return v[keys.indexOf(QLatin1String(key))]; };
     auto integer = [&](const char* key, int default_value) {
         return IniFile::integer_value(text(key), default_value);
     };
-    ui->NameEdit->setText(text("Name"));
-    set_memo_from_semicolons(ui->NameMemo, text("NameInfo"));
-    set_memo_from_semicolons(ui->BankMemo, text("BankInfo"));
-    ui->BankCodeEdit->setText(text("BankCode"));
-    ui->RoutingNumberEdit->setText(text("RoutingNumber"));
-    ui->BankAccountNumberEdit->setText(text("BankAccountNumber"));
-    ui->AccountCheckNumEdit->setText(text("AccountCheckNumber"));
-    ui->CSVFileEdit->setText(text("CSVFile"));
+    AccountSettings a;
+    a.name = text("Name");
+    a.name_info = memo_text_from_semicolons(text("NameInfo"));
+    a.bank_info = memo_text_from_semicolons(text("BankInfo"));
+    a.bank_code = text("BankCode");
+    a.routing_number = text("RoutingNumber");
+    a.bank_account_number = text("BankAccountNumber");
+    a.check_number = text("AccountCheckNumber");
+    a.csv_file = text("CSVFile");
+    a.multi_template = text("MultiTemplate");
+    a.single_template = text("SingleTemplate");
+    a.batch_template = text("BatchTemplate");
+    a.places = integer("Places", 0);
+    a.use_single_database = integer("UseSingleDatabase", 0) != 0;
+    a.use_batch_database = integer("UseBatchDatabase", 0) != 0;
+    a.use_asterisk = integer("UseAsterisk", 0) != 0;
+    a.batch_checks_on_page = integer("BatchChecksOnPage", 1);
+    a.blank_checks_on_page = integer("NumBlankChecksOnPage", 3);
+    return a;
+}
+
+void write_account_settings(const QString& file, const QString& account, const AccountSettings& a,
+                            int payee_index) {
+    const QString section = account_section(account);
+    IniFile ini(file);
+    ini.begin_batch();
+    ini.write_string(section, "Name", a.name);
+    ini.write_string(section, "NameInfo", memo_text_to_semicolons(a.name_info));
+    ini.write_string(section, "BankCode", a.bank_code);
+    ini.write_string(section, "RoutingNumber", a.routing_number);
+    ini.write_string(section, "BankAccountNumber", a.bank_account_number);
+    ini.write_string(section, "BankInfo", memo_text_to_semicolons(a.bank_info));
+    ini.write_string(section, "AccountCheckNumber", a.check_number);
+    ini.write_string(section, "CSVFile", a.csv_file);
+    ini.write_string(section, "MultiTemplate", a.multi_template);
+    ini.write_string(section, "SingleTemplate", a.single_template);
+    ini.write_string(section, "BatchTemplate", a.batch_template);
+    ini.write_integer(section, "Places", a.places);
+    ini.write_integer(section, "Payee", payee_index);
+    ini.write_bool(section, "UseSingleDatabase", a.use_single_database);
+    ini.write_bool(section, "UseBatchDatabase", a.use_batch_database);
+    ini.write_bool(section, "UseAsterisk", a.use_asterisk);
+    ini.write_integer(section, "BatchChecksOnPage", a.batch_checks_on_page);
+    ini.write_integer(section, "NumBlankChecksOnPage", a.blank_checks_on_page);
+    ini.commit();
+}
+
+void load_account(const QString& account) {
+    LedgerwickState& s = state();
+    if (s.loading)
+        return;
+    if (!settings_file_exists()) {
+        show_settings_file_missing();
+        return;
+    }
+    const AccountSettings a = read_account_settings(settings_file_path(), account);
+    main_view().show_account(a);
     // The count beside the file name is the account's file's, never the last account's.
-    count_csv_rows(ui->CSVFileEdit->text());
-    select_combo_item(ui->MultiTemplateCombo, text("MultiTemplate"));
-    select_combo_item(ui->SingleTemplateCombo, text("SingleTemplate"));
-    select_combo_item(ui->BatchTemplateCombo, text("BatchTemplate"));
-    ui->PlacesSpinBox->setValue(integer("Places", 0));
-    ui->UseSingleDatabaseCheckBox->setChecked(integer("UseSingleDatabase", 0) != 0);
-    ui->UseBatchDatabaseCheckBox->setChecked(integer("UseBatchDatabase", 0) != 0);
-    ui->AsterickCheckBox->setChecked(integer("UseAsterisk", 0) != 0);
-    ui->NumBatchChecksOnPage->setValue(integer("BatchChecksOnPage", 1));
-    ui->NumBlankChecksSpinBox->setValue(integer("NumBlankChecksOnPage", 3));
+    count_csv_rows(a.csv_file);
     load_custom_items(get_current_payee());
-    ui->NumberOfPagesEdit->setText("1");
+    main_view().show_page_count("1");
     s.account_changed = false;
     show_template_name();
 }
@@ -282,53 +353,19 @@ void save_account(const QString& account) {
     // layout's values, not an account's.
     if (!s.activated_once)
         return;
-    Ui::TMainForm* ui = MainForm->ui;
-    const QString section = account_section(account);
-    // One replacement of the file for the whole account, so a crash never leaves half of it.
-    IniFile ini(settings_file_path());
-    ini.begin_batch();
-    ini.write_string(section, "Name", ui->NameEdit->text());
-    ini.write_string(section, "NameInfo", memo_to_semicolons(ui->NameMemo));
-    ini.write_string(section, "BankCode", ui->BankCodeEdit->text());
-    ini.write_string(section, "RoutingNumber", ui->RoutingNumberEdit->text());
-    ini.write_string(section, "BankAccountNumber", ui->BankAccountNumberEdit->text());
-    ini.write_string(section, "BankInfo", memo_to_semicolons(ui->BankMemo));
-    ini.write_string(section, "AccountCheckNumber", ui->AccountCheckNumEdit->text());
-    ini.write_string(section, "CSVFile", ui->CSVFileEdit->text());
-    ini.write_string(section, "MultiTemplate", get_combo_text(ui->MultiTemplateCombo));
-    ini.write_string(section, "SingleTemplate", get_combo_text(ui->SingleTemplateCombo));
-    ini.write_string(section, "BatchTemplate", get_combo_text(ui->BatchTemplateCombo));
-    ini.write_integer(section, "Places", ui->PlacesSpinBox->value());
-    ini.write_integer(section, "Payee", selected_payee_index());
-    ini.write_bool(section, "UseSingleDatabase", ui->UseSingleDatabaseCheckBox->isChecked());
-    ini.write_bool(section, "UseBatchDatabase", ui->UseBatchDatabaseCheckBox->isChecked());
-    ini.write_bool(section, "UseAsterisk", ui->AsterickCheckBox->isChecked());
-    ini.write_integer(section, "BatchChecksOnPage", ui->NumBatchChecksOnPage->value());
-    ini.write_integer(section, "NumBlankChecksOnPage", ui->NumBlankChecksSpinBox->value());
-    ini.commit();
+    const MainWindowView& view = main_view();
+    write_account_settings(settings_file_path(), account, view.shown_account(),
+                           selected_payee_index());
     // Only a save that reached the file: a refused one stays to be saved.
     s.account_changed = false;
 }
 
 void set_date_format_radio(int kind) {
-    Ui::TMainForm* ui = MainForm->ui;
-    if (kind == 1)
-        ui->DayFirstRadio->setChecked(true);
-    else if (kind == 3)
-        ui->YearFirstRadio->setChecked(true);
-    else
-        ui->MonthFirstRadio->setChecked(true);
+    main_view().show_date_format(kind);
 }
 
 int get_date_format() {
-    Ui::TMainForm* ui = MainForm->ui;
-    if (ui->DayFirstRadio->isChecked())
-        return 1;
-    if (ui->MonthFirstRadio->isChecked())
-        return 2;
-    if (ui->YearFirstRadio->isChecked())
-        return 3;
-    return 2;
+    return main_view().shown_date_format();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -353,7 +390,6 @@ int neighbour_after_delete(int deleted, int count) {
 void load_account_list() {
     LedgerwickState& s = state();
     s.loading = true;
-    Ui::TMainForm* ui = MainForm->ui;
     if (!settings_file_exists()) {
         if (!s.data_folder_missing)
             show_app_message("File Not Found", settings_file_path(), 0);
@@ -364,21 +400,14 @@ void load_account_list() {
     QString last;
     const QStringList names = names_without_global_section(
         IniFile(settings_file_path()).section_names(kGlobalSection, "LastAccount", last));
-    ui->AccountCombo->clear();
-    ui->AccountCombo->addItems(names);
+    main_view().show_account_list(names, last);
     QStringList filter = QStringList{"All"} + names;
     int filter_chosen = -1;
     if (names.isEmpty()) {
-        ui->AccountCombo->addItem("Default");
         filter << "Default";
-        ui->AccountCombo->setCurrentIndex(0);
         filter_chosen = 0;
-    } else {
-        ui->AccountCombo->setCurrentIndex(0);
-        if (!last.isEmpty()) {
-            select_combo_item(ui->AccountCombo, last);
-            filter_chosen = find_list_entry(filter, last);
-        }
+    } else if (!last.isEmpty()) {
+        filter_chosen = find_list_entry(filter, last);
     }
     if (register_window_view)
         register_window_view->set_account_filter(filter, filter_chosen);
@@ -386,7 +415,7 @@ void load_account_list() {
 }
 
 QString get_current_account() {
-    return get_combo_text(MainForm->ui->AccountCombo);
+    return main_view().chosen_account();
 }
 
 QString get_export_account() {

@@ -1,9 +1,7 @@
 // The template names shown and chosen, and the printer list.
 #include "LedgerwickOps.h"
 
-#include "MainUnit.h"
 #include "MymessageFMX.h"
-#include "ui_MainUnit.h"
 
 #include <QPrinterInfo>
 
@@ -11,27 +9,22 @@
 // Templates
 
 void get_template_name(int kind, QString& name) {
-    Ui::TMainForm* ui = MainForm->ui;
-    QComboBox* choosers[] = {ui->MultiTemplateCombo, ui->SingleTemplateCombo,
-                             ui->BatchTemplateCombo, ui->EditTemplateCombo};
     if (kind < 1 || kind > 4)
         return;
-    QComboBox* combo = choosers[kind - 1];
-    if (combo->currentIndex() >= 0)
-        name = combo->itemText(combo->currentIndex());
+    if (const std::optional<QString> chosen = main_view().chosen_template(kind))
+        name = *chosen;
 }
 
 void get_tab_template_name(QString& name) {
-    const int tab = MainForm->ui->TabControl1->currentIndex();
+    const int tab = main_view().shown_tab();
     if (tab >= 1 && tab <= 3)
         get_template_name(tab, name);
 }
 
 void show_template_name() {
-    MainForm->ui->TemplateLabel->clear();
     QString name;
     get_tab_template_name(name);
-    MainForm->ui->TemplateLabel->setText(name);
+    main_view().show_template_label(name);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -44,7 +37,6 @@ void load_printer_list() {
         show_toolkit_message("No Printers Available");
         return;
     }
-    MainForm->ui->PrinterDropdown->addItems(printers);
     // The entry is chosen from the settings later; none until then.
-    MainForm->ui->PrinterDropdown->setCurrentIndex(-1);
+    main_view().show_printers(printers);
 }

@@ -64,7 +64,6 @@ struct LedgerwickState {
     // own "File Not Found" messages stay away for this run.
     bool data_folder_missing = false;
 
-    bool first_activation = true;
     bool activated_once = false;
     bool loading = false;
     bool account_changed = false;

@@ -14,7 +14,6 @@
 #include "MymessageFMX.h"
 #include "OneLineFields.h"
 #include "ui_AddAccountUnit.h"
-#include "ui_ExportUnit3.h"
 #include "ui_MainUnit.h"
 
 #include "ini/IniFile.h"
@@ -46,6 +45,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), ui(new Ui::TMainForm) {
     wire_handlers();
     keep_fields_on_one_line(this);
     setup_report_components();
+    set_main_window_view(this);
 }
 
 void TMainForm::setup_report_components() {
@@ -143,6 +143,7 @@ void TMainForm::wire_handlers() {
 }
 
 TMainForm::~TMainForm() {
+    set_main_window_view(nullptr);
     delete ui;
 }
 
@@ -184,8 +185,8 @@ void TMainForm::changeEvent(QEvent* event) {
 
 void TMainForm::FormActivate() {
     LedgerwickState& s = state();
-    if (s.first_activation) {
-        s.first_activation = false;
+    if (m_first_activation) {
+        m_first_activation = false;
         add_system_menu_items("about,helpform");
     }
     if (!s.activated_once)
@@ -379,9 +380,7 @@ void TMainForm::DeleteAccountButtonClick() {
     if (neighbour >= 0)
         ui->AccountCombo->setCurrentIndex(neighbour);
 
-    QComboBox* exportList = ExportForm3->ui->ExportAccountsComboBox;
-    if (const int entry = find_combo_item(exportList, name); entry >= 0)
-        exportList->removeItem(entry);
+    ExportForm3->remove_account_filter_entry(name);
     if (!file_exists) {
         show_message_box("File Not Found", settings_file_path(), 0, QString());
         return;

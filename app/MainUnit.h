@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 #include "LedgerwickOps.h"
@@ -11,6 +12,7 @@
 namespace Ui {
 class TMainForm;
 }
+class QLineEdit;
 class WindowMenu;
 struct RegisterRow;
 struct NumberRange;
@@ -18,7 +20,7 @@ struct ReportValueSources;
 class BatchRows;
 
 // The main window: the header band, the five tabs and the status line.
-class TMainForm : public QWidget {
+class TMainForm : public QWidget, public MainWindowView {
     Q_OBJECT
 public:
     // Command ids of the program's own items in the window menu.
@@ -55,6 +57,30 @@ public:
     ReportValueSources report_value_sources(const BatchRows& rows);
     // Made-up values the template designer previews with (the account's next check number).
     report::ValueCallback designer_preview_values();
+
+    // What the "Add Account" dialog changes here. The account chosen, the fields a new account
+    // empties and the payee shown, as they were before an account was added: a new account
+    // that the settings file refuses is put back with them (put_back_account, run while the
+    // state's `loading` is set), so the window lists and shows only what the files hold.
+    struct ShownAccountState {
+        bool account_changed = false;
+        QString current_payee;
+        std::array<bool, 3> payee_marks{}; // payee changed, values edited, name edited
+        int account_index = -1;
+        QStringList edit_texts; // the one-line fields of account_edits()
+        QString name_memo, bank_memo;
+        int payee_index = -1;
+        QString payee_text, amount, payee_memo;
+    };
+    ShownAccountState shown_account_state() const;
+    void put_back_account(const ShownAccountState& shown, const QString& added);
+    QStringList account_names() const;
+    // Lists a new account last, here and in the register window's filter, and chooses it.
+    void add_account_entry(const QString& name);
+
+    // A payee the payee dialog deleted leaves the payee box, the fields are emptied, and the
+    // first payee left is loaded (nothing of the deleted one is saved back).
+    void take_deleted_payee_off_list(const QString& name);
 
     // Payees and custom items
     // A choice of item `chosen` from the payee list, or (-1) an edit of the name by the user.
@@ -143,6 +169,36 @@ public:
 
     WindowMenu* window_menu() const { return m_window_menu; }
 
+    // The operations' view of this window, from its making to its end (MainUnit_view.cpp).
+    void show_printers(const QStringList& names) override;
+    QString chosen_printer() const override;
+    void show_chosen_printer(const QString& name) override;
+    int shown_tab() const override;
+    void show_tab_page(int tab) override;
+    bool print_dialog_wanted() const override;
+    void show_print_dialog_wanted(bool wanted) override;
+    int shown_date_format() const override;
+    void show_date_format(int format) override;
+    void show_page_count(const QString& text) override;
+    void show_account_list(const QStringList& names, const QString& last) override;
+    QString chosen_account() const override;
+    void choose_account(const QString& account) override;
+    AccountSettings shown_account() const override;
+    void show_account(const AccountSettings& settings) override;
+    void clear_record_options() override;
+    void show_template_names(const QStringList& names) override;
+    std::optional<QString> chosen_template(int kind) const override;
+    void show_template_label(const QString& name) override;
+    void show_payee_list(const QStringList& names) override;
+    QString shown_payee_name() const override;
+    int shown_payee_index() const override;
+    QString listed_payee(int index) const override;
+    void show_payee_name(const QString& name) override;
+    QString shown_payee_amount() const override;
+    QString shown_payee_memo() const override;
+    void show_payee_values(const QString& amount, const QString& memo) override;
+    void empty_payee_fields() override;
+
     Ui::TMainForm* ui;
     // The report component every check goes through, and its PDF export.
     report::Report frxReport1;
@@ -168,10 +224,14 @@ private:
     bool words_cut_off(const QString& template_name, const QString& outcome);
     // Shows `account` in the header box without running the account switch.
     void show_account_in_box(const QString& account);
+    // The one-line fields a new account empties, in the order ShownAccountState keeps them.
+    QList<QLineEdit*> account_edits() const;
     // Shows `name` in the payee box without running a payee choice or edit.
     void show_payee_in_box(const QString& name);
 
     WindowMenu* m_window_menu;
+    // The window menu gets the program's own items once, at the window's first activation.
+    bool m_first_activation = true;
     bool m_about_item_added = false;
     bool m_help_item_added = false;
     bool m_batch_running = false;

@@ -13,7 +13,6 @@ private slots:
 
     void start_values() {
         const LedgerwickState& s = state();
-        QVERIFY(s.first_activation);
         QVERIFY(s.show_print_dialog_once);
         QVERIFY(!s.activated_once);
         QVERIFY(!s.loading);
