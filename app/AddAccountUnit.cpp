@@ -36,6 +36,10 @@ void TAddAccountForm::changeEvent(QEvent* event) {
         FormActivate();
 }
 
+void TAddAccountForm::clear_name() {
+    ui->NewAccountEdit->clear();
+}
+
 void TAddAccountForm::FormActivate() {
     ui->NewAccountEdit->setFocus();
 }

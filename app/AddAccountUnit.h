@@ -16,6 +16,8 @@ public:
     void FormCreate();
     void FormActivate();
     void AddButtonClick();
+    // The dialog opens with no name typed.
+    void clear_name();
 
     Ui::TAddAccountForm* ui;
 

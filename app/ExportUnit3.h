@@ -220,13 +220,15 @@ public:
     void drop_added_account_filter_entry(const QString& account) override;
     void remove_account_filter_entry(const QString& account) override;
 
-    Ui::TExportForm3* ui;
-
 protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's controls are its own; tests drive them through WindowTestAccess.
+    friend struct WindowTestAccess;
+    Ui::TExportForm3* ui;
+
     void setup_grid();
     // The list's statement becomes the register query's text (and checks_sql) and values,
     // remembered so that the list can be restored after an update.

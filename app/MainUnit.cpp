@@ -13,7 +13,6 @@
 #include "MyAppData.h"
 #include "MymessageFMX.h"
 #include "OneLineFields.h"
-#include "ui_AddAccountUnit.h"
 #include "ui_MainUnit.h"
 
 #include "ini/IniFile.h"
@@ -348,7 +347,7 @@ void TMainForm::AddAccountButtonClick() {
         return;
     if (!saving([this] { save_changed_payee(); }))
         return;
-    AddAccountForm->ui->NewAccountEdit->clear();
+    AddAccountForm->clear_name();
     AddAccountForm->exec();
 }
 

@@ -26,6 +26,7 @@
 #include "sqlite/Sqlite.h"
 
 #include "BenchSupport.h"
+#include "WindowTestAccess.h"
 #include <QAbstractEventDispatcher>
 
 #include <QApplication>
@@ -239,7 +240,7 @@ int main(int argc, char** argv) {
                 started.nsecsElapsed() / 1e9);
     ExportForm3->show();
     QApplication::processEvents();
-    Ui::TExportForm3* ui = ExportForm3->ui;
+    Ui::TExportForm3* ui = WindowTestAccess::ui(ExportForm3);
     const QString account = account_name(7);
     const QDate today = register_today();
     const DateRange month = this_month_range(today);

@@ -306,11 +306,27 @@ int TMy::run_modal() {
     return exec();
 }
 
+void TMy::set_edit_text(const QString& text) {
+    ui->Edit1->setText(text);
+}
+
+void TMy::hide_edit() {
+    ui->Edit1->hide();
+}
+
+void TMy::set_memo_text(const QString& text) {
+    ui->Memo1->setPlainText(text);
+}
+
+void TMy::set_memo_read_only(bool read_only) {
+    ui->Memo1->setReadOnly(read_only);
+}
+
 int show_message_box(const QString& title, const QString& body, int messageType,
                      const QString& caption, const QString& styleBook) {
     TMy box(TMy::Mode::Message);
-    box.ui->Memo1->setReadOnly(true);
-    box.ui->Edit1->hide();
+    box.set_memo_read_only(true);
+    box.hide_edit();
     box.setTitleCaption(caption.isEmpty() ? QApplication::applicationName() : caption);
     if (!styleBook.isEmpty())
         box.setMyStylebook(styleBook);
@@ -320,7 +336,7 @@ int show_message_box(const QString& title, const QString& body, int messageType,
 int input_line_box(const QString& title, const QString& text, QString& value,
                    const QString& styleBook) {
     TMy box(TMy::Mode::Line);
-    box.ui->Edit1->setText(text);
+    box.set_edit_text(text);
     if (!styleBook.isEmpty())
         box.setMyStylebook(styleBook);
     const int result = box.run_input(title);
@@ -332,8 +348,8 @@ int input_line_box(const QString& title, const QString& text, QString& value,
 int input_memo_box(const QString& title, const QString& text, QStringList& lines,
                    const QString& styleBook) {
     TMy box(TMy::Mode::Memo);
-    box.ui->Memo1->setReadOnly(false);
-    box.ui->Memo1->setPlainText(text);
+    box.set_memo_read_only(false);
+    box.set_memo_text(text);
     if (!styleBook.isEmpty())
         box.setMyStylebook(styleBook);
     const int result = box.run_input(title);

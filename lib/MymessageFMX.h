@@ -50,8 +50,11 @@ public:
 
     QString edit_text() const;
     QStringList memo_lines() const;
-
-    Ui::TMy* ui;
+    // What the box functions set before the box runs.
+    void set_edit_text(const QString& text);
+    void hide_edit();
+    void set_memo_text(const QString& text);
+    void set_memo_read_only(bool read_only);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -59,6 +62,8 @@ protected:
     void reject() override;
 
 private:
+    Ui::TMy* ui;
+
     void FormCreate();
     void FormActivate();
     void hide_buttons_and_pictures();

@@ -12,7 +12,6 @@
 #include "MainUnit.h"
 #include "MymessageFMX.h"
 #include "Program.h"
-#include "ui_ExportUnit3.h"
 #include "ui_MainUnit.h"
 
 #include "report/DialogSeam.h"
@@ -49,7 +48,7 @@ void fill_account(int n) {
 
 void fill_settings(int n) {
     const QMap<QString, QString> v = kill_probe::settings_values(n);
-    ExportForm3->ui->FilenameEdit->setText(v["ExportFile"]);
+    ExportForm3->set_export_file(v["ExportFile"]);
     MainForm->ui->PrintDialogCheckBox->setChecked(v["PrintDialog"] == "1");
     set_date_format_radio(v["DateFormat"].toInt());
 }

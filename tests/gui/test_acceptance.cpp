@@ -15,6 +15,7 @@
 #include "PrintFixture.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_AddAccountUnit.h"
 #include "ui_CustomVars.h"
 #include "ui_EditPayee.h"
@@ -110,7 +111,7 @@ QStringList listed_numbers() {
 
 // A double-click on a cell of the register window's list, as the mouse makes it.
 void double_click_cell(int column, int row) {
-    QTableView* view = ExportForm3->ui->CheckGrid;
+    QTableView* view = WindowTestAccess::ui(ExportForm3)->CheckGrid;
     const QModelIndex index = ExportForm3->grid()->index(RegisterGridModel::model_row(row), column);
     view->scrollTo(index);
     const QPoint at = view->visualRect(index).center();
@@ -283,7 +284,7 @@ private slots:
     void edit_a_check_in_the_register_and_export_it() {
         start_program();
         with_dialog(ExportForm3, ui()->DatabaseButton, [] {
-            Ui::TExportForm3* form = ExportForm3->ui;
+            Ui::TExportForm3* form = WindowTestAccess::ui(ExportForm3);
             form->CustomRadio->setChecked(true);
             form->DateEdit1->setDate(QDate(2026, 11, 1));
             form->DateEdit2->setDate(QDate(2026, 11, 30));

@@ -7,6 +7,7 @@
 #include "MymessageFMX.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_AddAccountUnit.h"
 #include "ui_ExportUnit3.h"
 #include "ui_MainUnit.h"
@@ -76,7 +77,7 @@ private slots:
                                              "[Other]\n"}});
         start_program();
         QCOMPARE(items(MainForm->ui->AccountCombo), (QStringList{"Main", "Other"}));
-        QCOMPARE(items(ExportForm3->ui->ExportAccountsComboBox),
+        QCOMPARE(items(WindowTestAccess::ui(ExportForm3)->ExportAccountsComboBox),
                  (QStringList{"All", "Main", "Other"}));
         // The last account is gone: nothing chosen, and the "Default" section is shown.
         QCOMPARE(get_current_account(), QString());
@@ -119,7 +120,7 @@ private slots:
         add_account(typed, copy);
         QCOMPARE(items(MainForm->ui->AccountCombo),
                  (QStringList{"Main", "Savings", "Payroll", added}));
-        QCOMPARE(items(ExportForm3->ui->ExportAccountsComboBox).last(), added);
+        QCOMPARE(items(WindowTestAccess::ui(ExportForm3)->ExportAccountsComboBox).last(), added);
         QCOMPARE(get_current_account(), added);
         QCOMPARE(state().current_account, added);
         const IniFile ini = settings();
@@ -185,7 +186,8 @@ private slots:
         QCOMPARE(get_current_account(), next);
         QCOMPARE(state().current_account, next);
         QVERIFY(!items(MainForm->ui->AccountCombo).contains(deleted));
-        QVERIFY(!items(ExportForm3->ui->ExportAccountsComboBox).contains(deleted));
+        QVERIFY(
+            !items(WindowTestAccess::ui(ExportForm3)->ExportAccountsComboBox).contains(deleted));
         QVERIFY(!settings().section_exists(deleted));
         QVERIFY(!read_file("Ledgerwick.ini").contains("edited"));
     }

@@ -10,6 +10,7 @@
 #include "PrintFixture.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_ExportUnit3.h"
 #include "ui_MainUnit.h"
 
@@ -463,7 +464,7 @@ private slots:
             const RegisterGridModel& grid = *ExportForm3->grid();
             for (int row = 1; row < grid.row_count(); ++row)
                 listed << grid.cell(CheckNumCol, row) + " " + grid.cell(NameCol, row);
-            QTest::mouseClick(ExportForm3->ui->DeleteButton, Qt::LeftButton);
+            QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->DeleteButton, Qt::LeftButton);
         });
         QCOMPARE(listed, (QStringList{"1001 Second Payee", "1000 First Payee"}));
         QCOMPARE(BoxSeam::shown().size(), 1);

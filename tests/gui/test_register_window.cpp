@@ -11,6 +11,7 @@
 #include "MymessageFMX.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_ExportUnit3.h"
 #include "ui_MainUnit.h"
 
@@ -126,26 +127,26 @@ int grid_row_of(const QString& number) {
 }
 
 QPoint cell_centre(int column, int row) {
-    QTableView* view = ExportForm3->ui->CheckGrid;
+    QTableView* view = WindowTestAccess::ui(ExportForm3)->CheckGrid;
     const QModelIndex index = grid().index(RegisterGridModel::model_row(row), column);
     view->scrollTo(index);
     return view->visualRect(index).center();
 }
 
 void click_cell(int column, int row, Qt::KeyboardModifiers modifiers) {
-    QTest::mouseClick(ExportForm3->ui->CheckGrid->viewport(), Qt::LeftButton, modifiers,
-                      cell_centre(column, row));
+    QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->CheckGrid->viewport(), Qt::LeftButton,
+                      modifiers, cell_centre(column, row));
 }
 
 // A double-click as the mouse makes it: a click, then the second press.
 void double_click_cell(int column, int row) {
     click_cell(column, row, Qt::NoModifier);
-    QTest::mouseDClick(ExportForm3->ui->CheckGrid->viewport(), Qt::LeftButton, Qt::NoModifier,
-                       cell_centre(column, row));
+    QTest::mouseDClick(WindowTestAccess::ui(ExportForm3)->CheckGrid->viewport(), Qt::LeftButton,
+                       Qt::NoModifier, cell_centre(column, row));
 }
 
 void choose_account(const QString& account) {
-    QComboBox* combo = ExportForm3->ui->ExportAccountsComboBox;
+    QComboBox* combo = WindowTestAccess::ui(ExportForm3)->ExportAccountsComboBox;
     if (account.isNull())
         combo->setCurrentIndex(-1);
     else
@@ -162,7 +163,7 @@ void verify_refusal_said(const QString& title, const QString& reason) {
 
 void refresh(QRadioButton* radio) {
     radio->setChecked(true);
-    QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
+    QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->FilterButton, Qt::LeftButton);
 }
 
 QPushButton* button_of(QDialog* box, const QString& text) {
@@ -272,10 +273,10 @@ private slots:
         make_data_folder({{"Ledgerwick.ini", kSettings}});
         add_checks(register_path(), kChecks);
         start_program();
-        QVERIFY(ExportForm3->ui->Last30Radio->isChecked());
+        QVERIFY(WindowTestAccess::ui(ExportForm3)->Last30Radio->isChecked());
         QCOMPARE(get_export_account(), QString("Main"));
         QCOMPARE(listed(), (QStringList{"1009", "1007", "1005", "1003", "1001"}));
-        QTableView* view = ExportForm3->ui->CheckGrid;
+        QTableView* view = WindowTestAccess::ui(ExportForm3)->CheckGrid;
         QCOMPARE(view->columnWidth(IdCol), 4);
         QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), QString("Check#"));
         QCOMPARE(view->model()->headerData(1, Qt::Horizontal).toString(), QString("Date"));
@@ -298,7 +299,7 @@ private slots:
     void columns_show_their_widest_values() {
         start_window({{"2147483647", "2026-12-28", "Dora", "999999999999.99", "", "Main"},
                       {"1000", "2026-12-30", "Ed", "888888888888.88", "", "Main"}});
-        QTableView* view = ExportForm3->ui->CheckGrid;
+        QTableView* view = WindowTestAccess::ui(ExportForm3)->CheckGrid;
         QCOMPARE(listed(), (QStringList{"1000", "2147483647"}));
         // The view's measure of the cells it shows (public in the item view).
         const QAbstractItemView* cells = view;
@@ -324,10 +325,10 @@ private slots:
                  qPrintable(QString("%1x%2").arg(start.width()).arg(start.height())));
         QVERIFY(ExportForm3->maximumWidth() > start.width());
         QVERIFY(ExportForm3->maximumHeight() > start.height());
-        const int grid_width = ExportForm3->ui->CheckGrid->width();
+        const int grid_width = WindowTestAccess::ui(ExportForm3)->CheckGrid->width();
         ExportForm3->resize(start + QSize(120, 80));
         QTRY_COMPARE(ExportForm3->size(), start + QSize(120, 80));
-        QTRY_VERIFY(ExportForm3->ui->CheckGrid->width() >= grid_width + 120);
+        QTRY_VERIFY(WindowTestAccess::ui(ExportForm3)->CheckGrid->width() >= grid_width + 120);
     }
 
     void periods_data() {
@@ -379,8 +380,8 @@ private slots:
         set_register_today(today);
         choose_account(account);
         if (start.isValid()) {
-            ExportForm3->ui->DateEdit1->setDate(start);
-            ExportForm3->ui->DateEdit2->setDate(end);
+            WindowTestAccess::ui(ExportForm3)->DateEdit1->setDate(start);
+            WindowTestAccess::ui(ExportForm3)->DateEdit2->setDate(end);
         }
         refresh(ExportForm3->findChild<QRadioButton*>(radio + "Radio"));
         QCOMPARE(listed(), numbers);
@@ -395,7 +396,7 @@ private slots:
         if (!numbers.isEmpty())
             QCOMPARE(ExportForm3->selected_row(), int(numbers.size()));
         // A period's choice keeps the Last 30 of its account apart.
-        refresh(ExportForm3->ui->Last30Radio);
+        refresh(WindowTestAccess::ui(ExportForm3)->Last30Radio);
         int of_account = 0;
         for (const Check& c : kChecks)
             of_account += is_all_accounts(account) || c.account == account;
@@ -406,7 +407,7 @@ private slots:
         start_window();
         choose_account("Savings");
         QCOMPARE(listed(), (QStringList{"1009", "1007", "1005", "1003", "1001"}));
-        QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->FilterButton, Qt::LeftButton);
         QCOMPARE(listed(), (QStringList{"1008", "1004", "1002"}));
     }
 
@@ -586,7 +587,7 @@ private slots:
         QStringList seen;
         with_dialog(ExportForm3, MainForm->ui->DatabaseButton, [&seen] {
             seen = listed();
-            QTest::mouseClick(ExportForm3->ui->DeleteButton, Qt::LeftButton);
+            QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->DeleteButton, Qt::LeftButton);
         });
         QCOMPARE(seen, expected);
         QCOMPARE(box_titles(), QStringList{"30 records"});
@@ -608,14 +609,14 @@ private slots:
         add_checks_elsewhere({{"3000", "2025-01-20", "New One", "1.00", "", "Main"},
                               {"3001", "2025-01-21", "New Two", "2.00", "", "Main"}});
         FileDialogSeam::push("shown.csv");
-        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->ExportButton, Qt::LeftButton);
         QStringList exported;
         for (const QStringList& record : test_support::read_csv(read_file("shown.csv")))
             exported << record.value(4);
         QCOMPARE(exported, (QStringList{"CheckNo", "1009", "1007", "1005", "1003", "1001"}));
 
         BoxSeam::push(mrYes);
-        QTest::mouseClick(ExportForm3->ui->DeleteButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->DeleteButton, Qt::LeftButton);
         QCOMPARE(box_titles(), QStringList{"5 records"});
         const QMap<int, QStringList> left = register_rows_by_id();
         for (const QString& id : shown_ids)
@@ -673,7 +674,7 @@ private slots:
     void memo_edits() {
         start_window();
         choose_account("Savings");
-        QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->FilterButton, Qt::LeftButton);
         BoxSeam::push(BoxAnswer{mrSave, std::nullopt, false});
         double_click_cell(MemoCol, grid_row_of("1002"));
         QCOMPARE(BoxSeam::shown().size(), 1);
@@ -742,14 +743,14 @@ private slots:
     // The Delete key leaves the list and the register alone; Insert writes nothing.
     void keys_change_nothing() {
         start_window();
-        QTableView* view = ExportForm3->ui->CheckGrid;
+        QTableView* view = WindowTestAccess::ui(ExportForm3)->CheckGrid;
         view->setFocus();
         click_cell(NameCol, 1, Qt::NoModifier);
         QTest::keyClick(view, Qt::Key_Delete);
         QCOMPARE(listed().size(), 5);
         QTest::keyClick(view, Qt::Key_Insert);
         QVERIFY(DataModule1->SavedChecksQuery.inserting());
-        QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->FilterButton, Qt::LeftButton);
         QVERIFY(!DataModule1->SavedChecksQuery.inserting());
         QCOMPARE(register_rows_by_id().size(), 10);
         QVERIFY(BoxSeam::shown().isEmpty());
@@ -770,7 +771,7 @@ private slots:
         QFETCH(int, left);
         start_window();
         BoxSeam::push(BoxAnswer{answer, std::nullopt, closeBox});
-        QTest::mouseClick(ExportForm3->ui->DeleteButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->DeleteButton, Qt::LeftButton);
         QCOMPARE(BoxSeam::shown().size(), 1);
         QCOMPARE(BoxSeam::shown()[0].title, QString("5 records"));
         QCOMPARE(BoxSeam::shown()[0].text, QString("Do you want to delete?"));
@@ -788,9 +789,9 @@ private slots:
 
     void delete_with_an_empty_list_asks_nothing() {
         start_window();
-        ExportForm3->ui->DateEdit1->setDate(QDate(2030, 1, 1));
-        refresh(ExportForm3->ui->CustomRadio);
-        QTest::mouseClick(ExportForm3->ui->DeleteButton, Qt::LeftButton);
+        WindowTestAccess::ui(ExportForm3)->DateEdit1->setDate(QDate(2030, 1, 1));
+        refresh(WindowTestAccess::ui(ExportForm3)->CustomRadio);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->DeleteButton, Qt::LeftButton);
         QVERIFY(BoxSeam::shown().isEmpty());
         QCOMPARE(register_rows_by_id().size(), 10);
     }
@@ -807,11 +808,11 @@ private slots:
                               "BEGIN SELECT RAISE(ABORT, 'row 1003 is kept'); END;");
         }
         BoxSeam::push(mrYes);
-        QTest::mouseClick(ExportForm3->ui->DeleteButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->DeleteButton, Qt::LeftButton);
         QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
         verify_refusal_said("Unable to Save", "row 1003 is kept");
         QCOMPARE(register_rows_by_id().size(), 10);
-        QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->FilterButton, Qt::LeftButton);
         QCOMPARE(listed(), (QStringList{"1009", "1007", "1005", "1003", "1001"}));
     }
 
@@ -821,7 +822,7 @@ private slots:
         start_window();
         MainForm->ui->DayFirstRadio->setChecked(true);
         FileDialogSeam::push("checks.csv");
-        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->ExportButton, Qt::LeftButton);
         QCOMPARE(FileDialogSeam::shown().size(), 1);
         const ShownFileDialog& dialog = FileDialogSeam::shown()[0];
         QCOMPARE(dialog.kind, QString("save"));
@@ -849,7 +850,7 @@ private slots:
         BoxSeam::push(BoxAnswer{mrSave, QString::fromUtf8("Zoë \"Z\" Müller"), false});
         double_click_cell(NameCol, grid_row_of("1001"));
         FileDialogSeam::push("edited.csv");
-        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->ExportButton, Qt::LeftButton);
         const QList<QStringList> records = test_support::read_csv(read_file("edited.csv"));
         QCOMPARE(records.size(), 6);
         QCOMPARE(records.last()[0], QString::fromUtf8("Zoë \"Z\" Müller"));
@@ -857,10 +858,10 @@ private slots:
 
     void export_of_an_empty_list() {
         start_window();
-        ExportForm3->ui->DateEdit1->setDate(QDate(2030, 1, 1));
-        refresh(ExportForm3->ui->CustomRadio);
+        WindowTestAccess::ui(ExportForm3)->DateEdit1->setDate(QDate(2030, 1, 1));
+        refresh(WindowTestAccess::ui(ExportForm3)->CustomRadio);
         FileDialogSeam::push("empty.csv");
-        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->ExportButton, Qt::LeftButton);
         QCOMPARE(FileDialogSeam::shown().size(), 1);
         QVERIFY(!QFile::exists(data_folder() + "empty.csv"));
         QVERIFY(BoxSeam::shown().isEmpty());
@@ -869,7 +870,7 @@ private slots:
     void export_cancelled() {
         start_window();
         FileDialogSeam::push_cancel();
-        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->ExportButton, Qt::LeftButton);
         QCOMPARE(FileDialogSeam::shown().size(), 1);
         QVERIFY(QDir(data_folder()).entryList({"*.csv"}).isEmpty());
         QVERIFY(BoxSeam::shown().isEmpty());
@@ -878,7 +879,7 @@ private slots:
     void export_name_without_extension() {
         start_window();
         FileDialogSeam::push("march");
-        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->ExportButton, Qt::LeftButton);
         QVERIFY(QFile::exists(data_folder() + "march.csv"));
         QVERIFY(!QFile::exists(data_folder() + "march"));
         QCOMPARE(test_support::read_csv(read_file("march.csv")).size(), 6);
@@ -894,7 +895,7 @@ private slots:
         start_window();
         make_file_in_data_folder("old.csv", "old contents\r\n");
         FileDialogSeam::push(FileDialogAnswer{QString("old"), replace});
-        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->ExportButton, Qt::LeftButton);
         QCOMPARE(FileDialogSeam::shown().size(), 1);
         QCOMPARE(FileDialogSeam::shown()[0].questions.size(), 1);
         QVERIFY(FileDialogSeam::shown()[0].questions[0].contains("old.csv"));
@@ -915,11 +916,11 @@ private slots:
             db.execute("UPDATE Checks SET CheckDate = 'someday' WHERE ID = 6");
             db.execute("UPDATE Checks SET CheckDate = '03/15/2025' WHERE ID = 4");
         }
-        QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->FilterButton, Qt::LeftButton);
         MainForm->ui->DayFirstRadio->setChecked(true);
         make_file_in_data_folder("out.csv", "kept\r\n");
         FileDialogSeam::push(FileDialogAnswer{QString("out.csv"), true});
-        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->ExportButton, Qt::LeftButton);
         QTRY_COMPARE(FileDialogSeam::shown().size(), 1);
         QTRY_VERIFY(read_file("out.csv") != "kept\r\n");
         QStringList dates;
@@ -972,7 +973,7 @@ private slots:
         }
         BoxSeam::clear();
         FileDialogSeam::push("listed.csv");
-        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->ExportButton, Qt::LeftButton);
         QVERIFY(BoxSeam::shown().isEmpty());
         QCOMPARE(listed(), (QStringList{"1009", "1007", "1005", "1003", "1001"}));
         QCOMPARE(test_support::read_csv(read_file("listed.csv")).size(), 6);
@@ -985,11 +986,11 @@ private slots:
     void unreadable_register_is_said_at_a_refresh() {
         start_window();
         QVERIFY(QDir().mkpath(register_path() + "-journal"));
-        QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->FilterButton, Qt::LeftButton);
         QDir(register_path() + "-journal").removeRecursively();
         QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
         verify_refusal_said("Cannot Read Register", "I/O error");
-        QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->FilterButton, Qt::LeftButton);
         QCOMPARE(listed(), (QStringList{"1009", "1007", "1005", "1003", "1001"}));
     }
 
@@ -1016,7 +1017,7 @@ private slots:
             files::SaveFaultSeam::fail_saves_under(folder, ENOSPC);
         }
         FileDialogSeam::push(FileDialogAnswer{folder + "/out.csv", true});
-        QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->ExportButton, Qt::LeftButton);
         // Told in a box, never as a crash.
         auto told = [this] {
             QStringList texts = m_reports;
@@ -1056,8 +1057,9 @@ private slots:
         start_window();
         ExportForm3->hide();
         int result = -1;
-        QTimer::singleShot(0,
-                           [] { QTest::mouseClick(ExportForm3->ui->CloseButton, Qt::LeftButton); });
+        QTimer::singleShot(0, [] {
+            QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->CloseButton, Qt::LeftButton);
+        });
         result = ExportForm3->exec();
         QCOMPARE(result, 8);
         QVERIFY(!ExportForm3->isVisible());

@@ -6,6 +6,7 @@
 #include "MymessageFMX.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_ExportUnit3.h"
 #include "ui_MainUnit.h"
 
@@ -84,7 +85,7 @@ private slots:
                                 "GlobalCustomFieldname3=Invoice\nDatabasePath=/srv/register/\n"}});
         start_program();
         QCOMPARE(get_combo_text(MainForm->ui->PrinterDropdown), QString("CheckPDF"));
-        QCOMPARE(ExportForm3->ui->FilenameEdit->text(), QString("/tmp/out.csv"));
+        QCOMPARE(WindowTestAccess::ui(ExportForm3)->FilenameEdit->text(), QString("/tmp/out.csv"));
         QCOMPARE(state().global_field_names(3), QString("Invoice"));
         QVERIFY(state().global_field_names(1).isEmpty());
         QCOMPARE(state().database_path, QString("/srv/register/"));
@@ -97,7 +98,7 @@ private slots:
         make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
         start_program();
         QVERIFY(state().settings_changed);
-        ExportForm3->ui->FilenameEdit->setText("kept.csv");
+        WindowTestAccess::ui(ExportForm3)->FilenameEdit->setText("kept.csv");
         stop_program();
         const IniFile ini = settings();
         QCOMPARE(ini.read_string("Ledgerwick", "LastAccount"), QString("Main"));
@@ -179,7 +180,7 @@ private slots:
         QCOMPARE(MainForm->ui->AccountCombo->count(), 1);
         QCOMPARE(MainForm->ui->AccountCombo->itemText(0), QString("Default"));
         QCOMPARE(MainForm->ui->AccountCombo->currentIndex(), -1);
-        QCOMPARE(ExportForm3->ui->ExportAccountsComboBox->count(), 2);
+        QCOMPARE(WindowTestAccess::ui(ExportForm3)->ExportAccountsComboBox->count(), 2);
         QCOMPARE(MainForm->ui->AccountCheckNumEdit->text(), QString()); // the key's default
         MainForm->ui->NameEdit->setText("Typed");
         save_account(get_current_account());

@@ -13,6 +13,7 @@
 #include "MymessageFMX.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_AddAccountUnit.h"
 #include "ui_ExportUnit3.h"
 #include "ui_MainUnit.h"
@@ -403,10 +404,10 @@ private slots:
             BoxSeam::clear();
             if (action == "delete") {
                 BoxSeam::push(mrYes);
-                QTest::mouseClick(ExportForm3->ui->DeleteButton, Qt::LeftButton);
+                QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->DeleteButton, Qt::LeftButton);
             } else {
                 FileDialogSeam::push("listed.csv");
-                QTest::mouseClick(ExportForm3->ui->ExportButton, Qt::LeftButton);
+                QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->ExportButton, Qt::LeftButton);
             }
         });
         if (action == "delete") {
@@ -431,15 +432,15 @@ private slots:
         add_account("All");
         if (get_current_account() != "All")
             return; // refused, with the reason said
-        QComboBox* filter = ExportForm3->ui->ExportAccountsComboBox;
+        QComboBox* filter = WindowTestAccess::ui(ExportForm3)->ExportAccountsComboBox;
         QCOMPARE(filter->itemText(filter->count() - 1), QString("All"));
         click_tab(SettingsTab);
         with_dialog(ExportForm3, ui()->DatabaseButton, [filter] {
             filter->setCurrentIndex(filter->count() - 1);
-            QTest::mouseClick(ExportForm3->ui->FilterButton, Qt::LeftButton);
+            QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->FilterButton, Qt::LeftButton);
             BoxSeam::clear();
             BoxSeam::push(mrYes);
-            QTest::mouseClick(ExportForm3->ui->DeleteButton, Qt::LeftButton);
+            QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->DeleteButton, Qt::LeftButton);
         });
         QCOMPARE(register_names(), QStringList{"Main Payee"});
     }
