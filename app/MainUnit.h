@@ -14,6 +14,7 @@ class TMainForm;
 class WindowMenu;
 struct RegisterRow;
 struct NumberRange;
+struct CheckRow;
 struct ReportValueSources;
 class BatchRows;
 
@@ -77,8 +78,9 @@ public:
     void PrintButtonClick();
     // Prints a single check (kind 1) or pages of blank checks (kind 0). False when the request
     // stopped at a message or a page was not printed (not laid out, dialog cancelled, printing
-    // failed); a single check is recorded only when this is true.
-    bool do_non_batch_print(int check_type);
+    // failed); a single check is recorded only when this is true, from `single_check`, the
+    // check as printed.
+    bool do_non_batch_print(int check_type, CheckRow* single_check = nullptr);
     // False, after saying so, when a press of `pages` pages of `checks` checks does not fit
     // the template's check slots (a single check is one a page) or would pass the largest
     // check number.
@@ -118,8 +120,8 @@ public:
     // A page of a run reached the printer: its numbers are used, said and recorded, and a stop
     // after it names the line after `page_last_line`. False when the register refused its rows
     // (the run stops there, as every later page would print unrecorded).
-    bool keep_printed_page(const NumberRange& page, int checks_on_page, int page_last_line,
-                           BatchNumbering& numbers, BatchStop& stop);
+    bool keep_printed_page(const NumberRange& page, const QList<RegisterRow>& rows,
+                           int page_last_line, BatchNumbering& numbers, BatchStop& stop);
     // Writes the prepared pages of a PDF run into one file; only then are their numbers used
     // and their rows recorded.
     void finish_pdf_run(const QList<NumberRange>& pages, const QList<RegisterRow>& rows,

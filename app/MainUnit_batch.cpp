@@ -71,23 +71,16 @@ private:
     QElapsedTimer m_shown;
 };
 
+// The checks of a page, slot 1 first; a slot no line filled is empty.
+using PageChecks = std::array<std::optional<CheckRow>, 4>;
+
 // The register rows of the page's checks: every row with data, with its own number.
-QList<RegisterRow> page_register_rows(int checks_on_page) {
+QList<RegisterRow> page_register_rows(const PageChecks& checks) {
     QList<RegisterRow> rows;
     const QString account = get_current_account();
-    const int date_format = get_date_format();
-    for (int n = 1; n <= checks_on_page; ++n) {
-        const batch_row& row = state().batch_rows[n];
-        if (!row_has_data(row))
-            continue;
-        const QDate date = parse_check_date(row.paydate, date_format);
-        rows << RegisterRow{row.payname,
-                            row.payamount,
-                            format_date(register_date_kind, date, date_format),
-                            QString::number(row.check_number),
-                            row.paymemo,
-                            account};
-    }
+    for (const std::optional<CheckRow>& check : checks)
+        if (check && row_has_data(*check))
+            rows << register_row_of(*check, account);
     return rows;
 }
 
@@ -140,21 +133,34 @@ struct RowReading {
     QDate today;
 };
 
-// Reads the next page's lines into the page's rows, each line that fills a check with the next
-// number, and counts them in `rows_done`. The number of the last line of the file the page took.
+// Reads the next page's lines into `checks`, each line that fills a check with the next number,
+// puts them into the page's rows and counts them in `rows_done`. The number of the last line
+// of the file the page took.
 int read_page_lines(CsvBatchFile& file, int checks_on_page, BatchNumbering& numbers,
-                    const RowReading& reading, int& rows_done) {
-    clear_batch_rows();
+                    const RowReading& reading, int& rows_done, PageChecks& checks) {
+    checks = PageChecks{};
     int page_last_line = 0;
     for (int n = 1; n <= checks_on_page && !file.at_end(); ++n) {
         const CsvLine line = file.read_csv_line();
         page_last_line = line.last_line;
         if (!is_valid_csv_row(line.fields))
             continue;
-        read_csv_row(n, line, numbers.counter(), reading.date_format, reading.locale,
-                     reading.today);
+        checks[size_t(n - 1)] =
+            read_csv_check_row(line, numbers.counter(), reading.locale, reading.today);
         numbers.take();
         ++rows_done;
+    }
+    clear_batch_rows();
+    bool any_line = false;
+    for (int n = 1; n <= 4; ++n) {
+        if (const std::optional<CheckRow>& check = checks[size_t(n - 1)]) {
+            place_check_row(state().batch_rows, n, *check, reading.date_format);
+            any_line = true;
+        }
+    }
+    if (any_line) {
+        apply_global_field_names();
+        refresh_custom_field_names();
     }
     return page_last_line;
 }
@@ -272,8 +278,9 @@ void TMainForm::run_batch() {
     try {
         CsvBatchFile file(path);
         while (!file.at_end()) {
+            PageChecks checks;
             const int page_last_line =
-                read_page_lines(file, checks_on_page, numbers, reading, rows_done);
+                read_page_lines(file, checks_on_page, numbers, reading, rows_done, checks);
             const std::optional<NumberRange> page = numbers.take_page();
             if (page && page_has_data()) {
                 any_check = true;
@@ -289,10 +296,10 @@ void TMainForm::run_batch() {
                 }
                 if (result == BatchPage::Handled && s.pdf_mode) {
                     pdf_pages << *page;
-                    pdf_rows << page_register_rows(checks_on_page);
+                    pdf_rows << page_register_rows(checks);
                 } else if (result == BatchPage::Handled &&
-                           !keep_printed_page(*page, checks_on_page, page_last_line, numbers,
-                                              stop)) {
+                           !keep_printed_page(*page, page_register_rows(checks), page_last_line,
+                                              numbers, stop)) {
                     stopped(false);
                     return;
                 }
@@ -343,12 +350,11 @@ void TMainForm::finish_pdf_run(const QList<NumberRange>& pages, const QList<Regi
     record_in_register(rows);
 }
 
-bool TMainForm::keep_printed_page(const NumberRange& page, int checks_on_page, int page_last_line,
-                                  BatchNumbering& numbers, BatchStop& stop) {
+bool TMainForm::keep_printed_page(const NumberRange& page, const QList<RegisterRow>& rows,
+                                  int page_last_line, BatchNumbering& numbers, BatchStop& stop) {
     numbers.handled(page);
     m_tally.printed << page;
     m_tally.destination = printer_printed_on();
-    const QList<RegisterRow> rows = page_register_rows(checks_on_page);
     stop.checks += int(rows.size());
     stop.resume_line = page_last_line + 1;
     if (record_in_register(rows))

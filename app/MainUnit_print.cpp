@@ -21,8 +21,6 @@ void TMainForm::PrintSingleButtonClick() {
     const auto tell = qScopeGuard([this] { show_tally(); });
     s.show_print_dialog_once = true;
     s.current_payee = ui->PayeeCombo->currentText();
-    // The register keeps the number as it stood when the check was printed.
-    const QString number_to_record = ui->AccountCheckNumEdit->text();
     // Printing is a save point of the payee's amount and memo. When the file refuses them the
     // press stops before anything is printed or numbered: the user is told, and prints again
     // once the cause is mended.
@@ -31,15 +29,14 @@ void TMainForm::PrintSingleButtonClick() {
         return;
     }
     clear_batch_rows();
-    const bool printed = do_non_batch_print(single_check_print);
+    CheckRow check;
+    const bool printed = do_non_batch_print(single_check_print, &check);
     keep_next_number();
     if (!printed)
         return;
+    // The register keeps the check as it was printed.
     if (ui->UseSingleDatabaseCheckBox->isChecked() && open_database())
-        record_printed_checks(
-            {{ui->PayeeCombo->currentText(), normalize_amount(ui->AmountEdit->text()),
-              format_date(register_date_kind, ui->DateEdit->date(), 0), number_to_record,
-              ui->PayeeMemoEdit->toPlainText(), get_current_account()}});
+        record_printed_checks({register_row_of(check, get_current_account())});
 }
 
 void TMainForm::keep_next_number() {
@@ -111,7 +108,7 @@ bool TMainForm::press_fits(const QString& template_name, const QString& template
     return true;
 }
 
-bool TMainForm::do_non_batch_print(int check_type) {
+bool TMainForm::do_non_batch_print(int check_type, CheckRow* single_check) {
     LedgerwickState& s = state();
     const bool single = check_type == single_check_print;
     // The amount written back in its normal form is the same amount: no edit of the user's,
@@ -168,7 +165,10 @@ bool TMainForm::do_non_batch_print(int check_type) {
         const QString page_first_number = ui->AccountCheckNumEdit->text();
         if (single) {
             s.uses_check2 = s.uses_check3 = s.uses_check4 = false;
-            fill_row_from_form(1);
+            const CheckRow check = check_row_from_form();
+            place_check_row(s.batch_rows, 1, check, get_date_format());
+            if (single_check)
+                *single_check = check;
         } else {
             for (int j = 1; j <= checks; ++j) {
                 s.batch_rows[j].check_number = to_int_or_zero(ui->AccountCheckNumEdit->text());
