@@ -716,3 +716,39 @@ QString print_status_text(const PrintTally& tally);
 // The check the "Single Check" tab shows, numbered with the next check number, with the
 // custom items' values. A single check has no address.
 CheckRow check_row_from_form();
+
+// ---------------------------------------------------------------------------------------------
+// Pages of checks (LedgerwickOps_rows.cpp; printed by TMainForm::print_check_page)
+
+// The checks of one page, slot 1 first; a slot that no check fills is empty.
+using PageChecks = std::array<std::optional<CheckRow>, 4>;
+// A page of `checks` blank checks numbered from `first` on: nothing but their numbers.
+PageChecks blank_check_page(qint32 first, int checks);
+// The first and last check number on a page (its numbered slots); none when no slot is.
+std::optional<NumberRange> page_numbers(const PageChecks& page);
+// Which slots carry a check number: the others print neither a number nor a MICR line.
+std::array<bool, 4> numbered_slots(const PageChecks& page);
+
+// What the pages of one press or run share, from its first page to its last.
+struct PagePress {
+    QString template_name; // as chosen; set by the press's request check
+    QString template_path;
+    // A single check: a template that asks for further check numbers uses them too.
+    bool single = false;
+    // The pages go into one report for a PDF file written after the run: they are prepared
+    // only, and their numbers are the run's to keep once the file is written.
+    bool pdf = false;
+    // A run on the printer: a page's numbers reach the disk before the page is sent, so a
+    // program ended while it prints never gives them out again.
+    bool numbers_saved_first = false;
+    // The print dialog, when the user wants it, opens for the first page only.
+    bool dialog_shown = false;
+    // The engine's printer, found at the first page that needs it: asking the print system
+    // costs a round trip, and the choice cannot change during a press.
+    QString printer;
+    // The print job's name; empty: "Check" and the page's first number.
+    QString job_name;
+    // What the user is told became of the press when a page stops it (its template cannot be
+    // read, an amount in words does not fit).
+    QString stop_outcome;
+};

@@ -4,6 +4,8 @@
 #include "LedgerwickOps2.h"
 #include "LedgerwickTypes.h"
 
+#include <algorithm>
+
 bool row_has_data(const CheckRow& row) {
     return !row.payee.isEmpty() || !row.amount.isEmpty();
 }
@@ -31,4 +33,34 @@ RegisterRow register_row_of(const CheckRow& row, const QString& account) {
                        QString::number(row.number),
                        row.memo,
                        account};
+}
+
+PageChecks blank_check_page(qint32 first, int checks) {
+    PageChecks page;
+    for (int k = 1; k <= std::clamp(checks, 1, 4); ++k) {
+        CheckRow blank;
+        blank.number = qint32(qint64(first) + k - 1);
+        page[size_t(k - 1)] = blank;
+    }
+    return page;
+}
+
+std::optional<NumberRange> page_numbers(const PageChecks& page) {
+    std::optional<NumberRange> range;
+    for (const std::optional<CheckRow>& check : page) {
+        if (!check || check->number == 0)
+            continue;
+        if (!range)
+            range = NumberRange{check->number, check->number};
+        range->first = std::min(range->first, check->number);
+        range->last = std::max(range->last, check->number);
+    }
+    return range;
+}
+
+std::array<bool, 4> numbered_slots(const PageChecks& page) {
+    std::array<bool, 4> numbered{};
+    for (size_t k = 0; k < page.size(); ++k)
+        numbered[k] = page[k] && page[k]->number != 0;
+    return numbered;
 }

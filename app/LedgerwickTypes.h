@@ -109,8 +109,6 @@ struct LedgerwickState {
     // A duplicate custom variable name is reported once per print or batch run.
     bool duplicate_name_reported = false;
     int custom_name_run_depth = 0;
-    bool show_print_dialog_once = true;
-    bool pdf_mode = false;
 
     // Global custom field name n (1 to 8).
     QString& global_field_names(int n);
