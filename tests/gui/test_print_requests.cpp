@@ -233,12 +233,13 @@ private slots:
         }
         const QString number = ui()->AccountCheckNumEdit->text();
         press.template_path = data_folder() + "Damaged.fr3";
+        TMainForm::PageResult result = TMainForm::PageResult::Handled;
         const QList<PrintedPage> pages = print_and_read(
-            [&press] {
-                QCOMPARE(MainForm->print_check_page(press, blank_check_page(1003, 3)),
-                         TMainForm::PageResult::Stop);
+            [&press, &result] {
+                result = MainForm->print_check_page(press, blank_check_page(1003, 3));
             },
             0);
+        QCOMPARE(result, TMainForm::PageResult::Stop);
         QVERIFY(pages.isEmpty());
         QCOMPARE(BoxSeam::shown().size(), 1);
         QCOMPARE(BoxSeam::shown()[0].title, QString("Cannot Prepare Page"));
