@@ -119,10 +119,10 @@ std::optional<QString> write_batch_pdf(TMainForm& form, const QList<NumberRange>
     return std::nullopt;
 }
 
-// What reading a line of the file needs besides the line: the date order the user chose, the
-// locale amounts are written in, and the day an empty date means.
+// What reading a line of the file needs besides the line: the locale amounts and dates are
+// written in, and the day an empty date means. (The date prints in the user's check format,
+// chosen when the page is printed.)
 struct RowReading {
-    int date_format;
     QLocale locale;
     QDate today;
 };
@@ -236,7 +236,7 @@ void TMainForm::run_batch(bool pdf) {
             ui->AccountCheckNumEdit->setText(next);
     });
 
-    const RowReading reading{get_date_format(), QLocale(), QDate::currentDate()};
+    const RowReading reading{QLocale(), QDate::currentDate()};
     // A duplicate custom variable name is reported once for the whole run.
     const CustomNameRun names;
     BatchProgress progress(this, rows_counted, pdf);
