@@ -533,6 +533,8 @@ void load_printer_list();
 
 struct batch_row;
 class BatchRows;
+struct CheckRow;
+struct RegisterRow;
 class QLocale;
 
 // Columns of a batch line (from 1); columns after the last custom value are ignored.
@@ -674,14 +676,30 @@ CsvLineError csv_semicolon_file_error(int line_number, const QString& file_name)
 // how many lines it takes, and that printing goes on only when the user says so.
 QString csv_rows_over_lines_text(const QList<CsvRowSpan>& spans);
 
-// Fills row n of the page from a valid line: payee; amount normalised; the date (empty: today)
-// in the check date format; memo and address with ";" as line breaks; the check number. The
-// custom values of the line go into row 1, and row 1's custom variable names are computed
-// afresh. Throws CsvLineError for a date that cannot be read, an amount that is no plain
-// amount in `locale` (read_plain_amount) or an amount too large for words;
-// the row is then left as it was.
+// The check a valid line stands for: payee; amount normalised; the date (empty: today); memo
+// and address with ";" as line breaks; the check number; the line's custom values. Throws
+// CsvLineError for a date that cannot be read, an amount that is no plain amount in `locale`
+// (read_plain_amount) or an amount too large for words.
+CheckRow read_csv_check_row(const CsvLine& line, qint32 check_number, const QLocale& locale,
+                            const QDate& today);
+// Fills row n of the page from a valid line (read_csv_check_row, the date in the check date
+// format), and row 1's custom variable names are computed afresh. On a CsvLineError the row is
+// left as it was.
 void read_csv_row(int n, const CsvLine& line, qint32 check_number, int date_format,
                   const QLocale& locale, const QDate& today);
+
+// ---------------------------------------------------------------------------------------------
+// Check rows (LedgerwickOps_rows.cpp)
+
+// A check with data: a payee or an amount.
+bool row_has_data(const CheckRow& row);
+// Puts `row` into slot n (1 to 4) of the page as the report prints it: the slot is cleared
+// first, the date is written in the check date format `date_format`, and the row's custom
+// values become the page's (row 1's), as the templates' custom variables are the page's.
+void place_check_row(BatchRows& rows, int n, const CheckRow& row, int date_format);
+// What the register keeps of a printed check of `account`: the date as "yyyy-mm-dd", the
+// number in digits.
+RegisterRow register_row_of(const CheckRow& row, const QString& account);
 
 // ---------------------------------------------------------------------------------------------
 // Pages and numbers of a batch run
@@ -808,6 +826,42 @@ struct PrintTally {
 // "; stopped: <reason>" after a run that ended part way, or "Nothing printed: <reason>".
 QString print_status_text(const PrintTally& tally);
 
-// Fills row n of the page from the "Single Check" tab, and the custom values into row 1. The
-// address is left as it is: a single check has none.
-void fill_row_from_form(int n);
+// The check the "Single Check" tab shows, numbered with the next check number, with the
+// custom items' values. A single check has no address.
+CheckRow check_row_from_form();
+
+// ---------------------------------------------------------------------------------------------
+// Pages of checks (LedgerwickOps_rows.cpp; printed by TMainForm::print_check_page)
+
+// The checks of one page, slot 1 first; a slot that no check fills is empty.
+using PageChecks = std::array<std::optional<CheckRow>, 4>;
+// A page of `checks` blank checks numbered from `first` on: nothing but their numbers.
+PageChecks blank_check_page(qint32 first, int checks);
+// The first and last check number on a page (its numbered slots); none when no slot is.
+std::optional<NumberRange> page_numbers(const PageChecks& page);
+// Which slots carry a check number: the others print neither a number nor a MICR line.
+std::array<bool, 4> numbered_slots(const PageChecks& page);
+
+// What the pages of one press or run share, from its first page to its last.
+struct PagePress {
+    QString template_name; // as chosen; set by the press's request check
+    QString template_path;
+    // A single check: a template that asks for further check numbers uses them too.
+    bool single = false;
+    // The pages go into one report for a PDF file written after the run: they are prepared
+    // only, and their numbers are the run's to keep once the file is written.
+    bool pdf = false;
+    // A run on the printer: a page's numbers reach the disk before the page is sent, so a
+    // program ended while it prints never gives them out again.
+    bool numbers_saved_first = false;
+    // The print dialog, when the user wants it, opens for the first page only.
+    bool dialog_shown = false;
+    // The engine's printer, found at the first page that needs it: asking the print system
+    // costs a round trip, and the choice cannot change during a press.
+    QString printer;
+    // The print job's name; empty: "Check" and the page's first number.
+    QString job_name;
+    // What the user is told became of the press when a page stops it (its template cannot be
+    // read, an amount in words does not fit).
+    QString stop_outcome;
+};

@@ -497,20 +497,18 @@ QString csv_rows_over_lines_text(const QList<CsvRowSpan>& spans) {
 // ---------------------------------------------------------------------------------------------
 // Filling a row
 
-void read_csv_row(int n, const CsvLine& line, qint32 check_number, int date_format,
-                  const QLocale& locale, const QDate& today) {
+CheckRow read_csv_check_row(const CsvLine& line, qint32 check_number, const QLocale& locale,
+                            const QDate& today) {
     const QStringList& fields = line.fields;
-    const QString name = get_csv_field(csv_name_column, fields);
     const QString amountText = get_csv_field(csv_amount_column, fields);
     // An amount that does not read as written stops the run before its page, as a bad date
     // does: "-5" or "12,50" in English must not print as 5.00 or 1,250.00.
     const std::optional<QString> plain = read_plain_amount(amountText, locale);
     if (!plain)
         throw csv_invalid_amount_error(line.line_number, amountText, locale);
-    const QString& amount = *plain;
     // Words and figures of a check must never differ: an amount the words cannot carry stops
     // the run before its page is printed.
-    if (amount_too_large(amount))
+    if (amount_too_large(*plain))
         throw csv_amount_error(line.line_number, amountText);
     const QString dateText = get_csv_field(csv_date_column, fields);
     QDate date = today;
@@ -520,21 +518,22 @@ void read_csv_row(int n, const CsvLine& line, qint32 check_number, int date_form
             throw csv_date_error(line.line_number, dateText, locale);
         date = *read;
     }
-    const QString memo = semicolons_to_crlf(get_csv_field(csv_memo_column, fields));
-    const QString address = semicolons_to_crlf(get_csv_field(csv_address_column, fields));
-
-    clear_batch_row(n);
-    LedgerwickState& s = state();
-    batch_row& row = s.batch_rows[n];
-    row.payname = name;
-    row.payamount = amount;
-    row.paydate = format_date(check_date_kind, date, date_format);
-    row.paymemo = memo;
-    row.check_number = check_number;
-    row.payaddress = address;
-    // Every line of a page writes the custom values: the page's last line decides them.
+    CheckRow row;
+    row.payee = get_csv_field(csv_name_column, fields);
+    row.amount = *plain;
+    row.date = date;
+    row.memo = semicolons_to_crlf(get_csv_field(csv_memo_column, fields));
+    row.address = semicolons_to_crlf(get_csv_field(csv_address_column, fields));
+    row.number = check_number;
     for (int i = 1; i <= 8; ++i)
-        s.batch_rows[1].Custom(i) = get_csv_field(csv_first_custom_column + i - 1, fields);
+        row.custom_values[size_t(i - 1)] = get_csv_field(csv_first_custom_column + i - 1, fields);
+    return row;
+}
+
+void read_csv_row(int n, const CsvLine& line, qint32 check_number, int date_format,
+                  const QLocale& locale, const QDate& today) {
+    const CheckRow row = read_csv_check_row(line, check_number, locale, today);
+    place_check_row(state().batch_rows, n, row, date_format);
     apply_global_field_names();
     refresh_custom_field_names();
 }

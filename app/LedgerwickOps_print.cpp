@@ -133,15 +133,15 @@ QString print_status_text(const PrintTally& tally) {
     return text;
 }
 
-void fill_row_from_form(int n) {
+CheckRow check_row_from_form() {
     Ui::TMainForm* ui = MainForm->ui;
-    batch_row& row = state().batch_rows[n];
-    row.check_number = to_int_or_zero(ui->AccountCheckNumEdit->text());
-    row.payname = ui->PayeeCombo->currentText();
-    row.payamount = normalize_amount(ui->AmountEdit->text());
-    row.paydate = format_date(check_date_kind, ui->DateEdit->date(), get_date_format());
-    row.paymemo = ui->PayeeMemoEdit->toPlainText();
-    batch_row& first = state().batch_rows[1];
+    CheckRow row;
+    row.number = to_int_or_zero(ui->AccountCheckNumEdit->text());
+    row.payee = ui->PayeeCombo->currentText();
+    row.amount = normalize_amount(ui->AmountEdit->text());
+    row.date = ui->DateEdit->date();
+    row.memo = ui->PayeeMemoEdit->toPlainText();
     for (int k = 1; k <= 8; ++k)
-        first.Custom(k) = semicolons_to_lines(VarForm->value_edit(k)->text());
+        row.custom_values[size_t(k - 1)] = semicolons_to_lines(VarForm->value_edit(k)->text());
+    return row;
 }

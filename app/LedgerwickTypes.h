@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QLabel>
 #include <QMargins>
 #include <QPointer>
@@ -9,7 +10,22 @@
 #include <array>
 #include <optional>
 
-// One check of the page being prepared. The custom values and names are used in row 1 only.
+// One check as the user meant it, read from a CSV line or from the "Single Check" tab. The
+// report's values of its slot and its register row are both made from this value, so what
+// prints and what is recorded cannot drift apart (the date is kept as a date, never read back
+// from its printed text).
+struct CheckRow {
+    QString payee;
+    QString amount; // normalised amount text ("1234.50")
+    QDate date;
+    QString memo; // with its line breaks
+    QString address;
+    qint32 number = 0;
+    std::array<QString, 8> custom_values;
+};
+
+// One check of the page being prepared: a check row as the report prints it. The custom values
+// and names are used in row 1 only.
 struct batch_row {
     QString payname;
     QString payamount; // normalised amount text
@@ -92,8 +108,6 @@ struct LedgerwickState {
     // A duplicate custom variable name is reported once per print or batch run.
     bool duplicate_name_reported = false;
     int custom_name_run_depth = 0;
-    bool show_print_dialog_once = true;
-    bool pdf_mode = false;
 
     // Global custom field name n (1 to 8).
     QString& global_field_names(int n);

@@ -16,6 +16,7 @@ class QLineEdit;
 class WindowMenu;
 struct RegisterRow;
 struct NumberRange;
+struct CheckRow;
 struct ReportValueSources;
 class BatchRows;
 
@@ -103,8 +104,9 @@ public:
     void PrintButtonClick();
     // Prints a single check (kind 1) or pages of blank checks (kind 0). False when the request
     // stopped at a message or a page was not printed (not laid out, dialog cancelled, printing
-    // failed); a single check is recorded only when this is true.
-    bool do_non_batch_print(int check_type);
+    // failed); a single check is recorded only when this is true, from `single_check`, the
+    // check as printed.
+    bool do_non_batch_print(int check_type, CheckRow* single_check = nullptr);
     // False, after saying so, when a press of `pages` pages of `checks` checks does not fit
     // the template's check slots (a single check is one a page) or would pass the largest
     // check number.
@@ -124,17 +126,8 @@ public:
     void CVSButtonClick();
     void RunBatchButtonClick();
     void Button1Click();
-    // One run over the file CSVFileEdit names: to the printer, or into one PDF in PDF mode.
-    void run_batch();
-    // What became of one page of a run.
-    enum class BatchPage {
-        Handled, // printed, or prepared into the run's PDF
-        Skipped, // the engine could not lay it out: the run goes on without it
-        Stop,    // a message, a cancelled print dialog or failed printing: the run stops
-    };
-    // Prints the current page (in PDF mode: adds it to the run's pages); `numbers` are the
-    // check numbers on it.
-    BatchPage do_batch_print(const NumberRange& numbers);
+    // One run over the file CSVFileEdit names: to the printer, or into one PDF (`pdf`).
+    void run_batch(bool pdf);
     // False, after saying so, when the batch template holds other than `checks_on_page` checks.
     bool batch_checks_fit_template(int checks_on_page);
     // One reading of the file before anything prints: false, after saying so, when the run
@@ -144,15 +137,33 @@ public:
     // A page of a run reached the printer: its numbers are used, said and recorded, and a stop
     // after it names the line after `page_last_line`. False when the register refused its rows
     // (the run stops there, as every later page would print unrecorded).
-    bool keep_printed_page(const NumberRange& page, int checks_on_page, int page_last_line,
-                           BatchNumbering& numbers, BatchStop& stop);
+    bool keep_printed_page(const NumberRange& page, const QList<RegisterRow>& rows,
+                           int page_last_line, BatchNumbering& numbers, BatchStop& stop);
     // Writes the prepared pages of a PDF run into one file; only then are their numbers used
     // and their rows recorded.
     void finish_pdf_run(const QList<NumberRange>& pages, const QList<RegisterRow>& rows,
                         BatchNumbering& numbers);
-    // The loaded template, for the page in batch_rows, without the check number and MICR line
-    // of the slots no line filled.
-    void hide_numbers_of_empty_slots();
+    // Pages of checks (MainUnit_pages.cpp): the one way single, blank and batch presses print.
+    // What became of one page.
+    enum class PageResult {
+        Handled,    // printed, or prepared into the run's PDF
+        NotLaidOut, // the engine could not lay it out; nothing printed or numbered
+        Stop,       // said, or a cancelled print dialog: the press or run stops
+    };
+    // Tests the request of a press from template `template_kind` (get_template_name's kinds)
+    // starting at `starting_number` (with `amount` for a single check) and sets the press's
+    // template. False, after saying so, when it must not print.
+    bool check_press_request(PagePress& press, int template_kind, qint32 starting_number,
+                             const QString& amount);
+    // Prints one page of checks of a press (in PDF mode: adds it to the run's report). The
+    // page's slots are its checks (an empty slot prints no number and no MICR line); its
+    // numbers move the next check number past them while it goes out, and are given back when
+    // it does not print. A template that cannot be read stops the press after saying why.
+    PageResult print_check_page(PagePress& press, const PageChecks& page);
+    // The loaded template without the check number and MICR line of the slots not numbered.
+    void hide_numbers_of_empty_slots(const std::array<bool, 4>& numbered);
+    // The engine's printer for the press's pages when no print dialog chooses it.
+    QString press_printer(PagePress& press);
     bool batch_running() const { return m_batch_running; }
 
     // The one way a user action that saves runs its save (or the whole action, where every
@@ -235,8 +246,6 @@ private:
     bool m_about_item_added = false;
     bool m_help_item_added = false;
     bool m_batch_running = false;
-    // The printer the engine prints a run's pages on, found at its first printed page.
-    QString m_batch_printer;
     // What the press or run under way has printed, and why it stopped.
     PrintTally m_tally;
 

@@ -10,13 +10,10 @@
 #include "MymessageFMX.h"
 #include "ui_MainUnit.h"
 
-#include "report/ReportTemplate.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
-#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QScopeGuard>
 
@@ -72,22 +69,12 @@ private:
 };
 
 // The register rows of the page's checks: every row with data, with its own number.
-QList<RegisterRow> page_register_rows(int checks_on_page) {
+QList<RegisterRow> page_register_rows(const PageChecks& checks) {
     QList<RegisterRow> rows;
     const QString account = get_current_account();
-    const int date_format = get_date_format();
-    for (int n = 1; n <= checks_on_page; ++n) {
-        const batch_row& row = state().batch_rows[n];
-        if (!row_has_data(row))
-            continue;
-        const QDate date = parse_check_date(row.paydate, date_format);
-        rows << RegisterRow{row.payname,
-                            row.payamount,
-                            format_date(register_date_kind, date, date_format),
-                            QString::number(row.check_number),
-                            row.paymemo,
-                            account};
-    }
+    for (const std::optional<CheckRow>& check : checks)
+        if (check && row_has_data(*check))
+            rows << register_row_of(*check, account);
     return rows;
 }
 
@@ -132,31 +119,42 @@ std::optional<QString> write_batch_pdf(TMainForm& form, const QList<NumberRange>
     return std::nullopt;
 }
 
-// What reading a line of the file needs besides the line: the date order the user chose, the
-// locale amounts are written in, and the day an empty date means.
+// What reading a line of the file needs besides the line: the locale amounts and dates are
+// written in, and the day an empty date means. (The date prints in the user's check format,
+// chosen when the page is printed.)
 struct RowReading {
-    int date_format;
     QLocale locale;
     QDate today;
 };
 
-// Reads the next page's lines into the page's rows, each line that fills a check with the next
-// number, and counts them in `rows_done`. The number of the last line of the file the page took.
+// Reads the next page's lines into `checks`, each line that fills a check with the next number,
+// and counts them in `rows_done`. The number of the last line of the file the page took.
 int read_page_lines(CsvBatchFile& file, int checks_on_page, BatchNumbering& numbers,
-                    const RowReading& reading, int& rows_done) {
-    clear_batch_rows();
+                    const RowReading& reading, int& rows_done, PageChecks& checks) {
+    checks = PageChecks{};
     int page_last_line = 0;
     for (int n = 1; n <= checks_on_page && !file.at_end(); ++n) {
         const CsvLine line = file.read_csv_line();
         page_last_line = line.last_line;
         if (!is_valid_csv_row(line.fields))
             continue;
-        read_csv_row(n, line, numbers.counter(), reading.date_format, reading.locale,
-                     reading.today);
+        checks[size_t(n - 1)] =
+            read_csv_check_row(line, numbers.counter(), reading.locale, reading.today);
         numbers.take();
         ++rows_done;
     }
+    // The file's lines name the custom items afresh (global names first).
+    if (std::any_of(checks.begin(), checks.end(), [](const auto& check) { return check; })) {
+        apply_global_field_names();
+        refresh_custom_field_names();
+    }
     return page_last_line;
+}
+
+bool page_has_check(const PageChecks& checks) {
+    return std::any_of(checks.begin(), checks.end(), [](const std::optional<CheckRow>& check) {
+        return check && row_has_data(*check);
+    });
 }
 
 } // namespace
@@ -174,10 +172,8 @@ void TMainForm::CVSButtonClick() {
 }
 
 void TMainForm::RunBatchButtonClick() {
-    LedgerwickState& s = state();
     if (m_batch_running)
         return;
-    s.show_print_dialog_once = true;
     begin_tally();
     const auto tell = qScopeGuard([this] { show_tally(); });
     ui->NumRowsLabel->clear();
@@ -186,28 +182,24 @@ void TMainForm::RunBatchButtonClick() {
         show_app_message(m_tally.stop_reason, QString(), 0);
         return;
     }
-    s.pdf_mode = false;
     // A file the run cannot read (no right to it, a read error) stops the run with the
     // system's reason; the pages handled before keep their numbers.
-    if (!saving([this] { run_batch(); }, kBatchStopped))
+    if (!saving([this] { run_batch(false); }, kBatchStopped))
         m_tally.stop_reason = kBatchStopped;
     keep_next_number();
 }
 
 void TMainForm::Button1Click() {
-    LedgerwickState& s = state();
     if (m_batch_running)
         return;
-    s.pdf_mode = true;
-    const auto done = qScopeGuard([&s] { s.pdf_mode = false; });
     begin_tally();
     const auto tell = qScopeGuard([this] { show_tally(); });
-    if (!saving([this] { run_batch(); }, kBatchStopped))
+    if (!saving([this] { run_batch(true); }, kBatchStopped))
         m_tally.stop_reason = kBatchStopped;
     keep_next_number();
 }
 
-void TMainForm::run_batch() {
+void TMainForm::run_batch(bool pdf) {
     LedgerwickState& s = state();
     // One run at a time: the progress window lets events through between pages.
     if (m_batch_running)
@@ -219,7 +211,6 @@ void TMainForm::run_batch() {
         return;
     }
     m_batch_running = true;
-    m_batch_printer.clear();
     const auto running = qScopeGuard([this] { m_batch_running = false; });
 
     // A page set to hold other than the template's checks prints checks numbered 0 or drops
@@ -245,10 +236,10 @@ void TMainForm::run_batch() {
             ui->AccountCheckNumEdit->setText(next);
     });
 
-    const RowReading reading{get_date_format(), QLocale(), QDate::currentDate()};
+    const RowReading reading{QLocale(), QDate::currentDate()};
     // A duplicate custom variable name is reported once for the whole run.
     const CustomNameRun names;
-    BatchProgress progress(this, rows_counted, s.pdf_mode);
+    BatchProgress progress(this, rows_counted, pdf);
     QList<NumberRange> pdf_pages;
     QList<RegisterRow> pdf_rows;
     bool told_not_prepared = false;
@@ -256,7 +247,14 @@ void TMainForm::run_batch() {
     int rows_done = 0;
     // What a stop reports: the printed checks and the line the rest of the file starts at.
     BatchStop stop;
-    stop.pdf = s.pdf_mode;
+    stop.pdf = pdf;
+    // The run's pages share the template, the printer and the print dialog shown once.
+    PagePress press;
+    press.pdf = pdf;
+    press.numbers_saved_first = !pdf;
+    press.stop_outcome = pdf ? QStringLiteral("The run stopped there: no PDF file was written.")
+                             : QStringLiteral("The run stopped there: this check and those "
+                                              "after it were not printed.");
     // Said when the run stops part way with checks on paper, or when the user stopped it, so
     // the rest of the file can be printed without printing a check twice.
     const auto stopped = [&](bool by_user) {
@@ -272,27 +270,31 @@ void TMainForm::run_batch() {
     try {
         CsvBatchFile file(path);
         while (!file.at_end()) {
+            PageChecks checks;
             const int page_last_line =
-                read_page_lines(file, checks_on_page, numbers, reading, rows_done);
+                read_page_lines(file, checks_on_page, numbers, reading, rows_done, checks);
             const std::optional<NumberRange> page = numbers.take_page();
-            if (page && page_has_data()) {
+            if (page && page_has_check(checks)) {
                 any_check = true;
-                const BatchPage result = do_batch_print(*page);
-                if (result == BatchPage::Stop) {
+                const PageResult result = check_press_request(press, 3, page->first, QString())
+                                              ? print_check_page(press, checks)
+                                              : PageResult::Stop;
+                if (result == PageResult::Stop) {
                     stopped(false);
                     return;
                 }
-                if (result == BatchPage::Skipped && !told_not_prepared) {
+                // A page the engine cannot lay out is skipped, said once a run.
+                if (result == PageResult::NotLaidOut && !told_not_prepared) {
                     told_not_prepared = true;
                     show_app_message(QStringLiteral("Cannot Prepare Page"), frxReport1.error_text(),
                                      0);
                 }
-                if (result == BatchPage::Handled && s.pdf_mode) {
+                if (result == PageResult::Handled && pdf) {
                     pdf_pages << *page;
-                    pdf_rows << page_register_rows(checks_on_page);
-                } else if (result == BatchPage::Handled &&
-                           !keep_printed_page(*page, checks_on_page, page_last_line, numbers,
-                                              stop)) {
+                    pdf_rows << page_register_rows(checks);
+                } else if (result == PageResult::Handled &&
+                           !keep_printed_page(*page, page_register_rows(checks), page_last_line,
+                                              numbers, stop)) {
                     stopped(false);
                     return;
                 }
@@ -321,7 +323,7 @@ void TMainForm::run_batch() {
                          path + QStringLiteral(" has no line with a payee or an amount."), 0);
         return;
     }
-    if (!s.pdf_mode)
+    if (!pdf)
         return;
 
     finish_pdf_run(pdf_pages, pdf_rows, numbers);
@@ -343,12 +345,9 @@ void TMainForm::finish_pdf_run(const QList<NumberRange>& pages, const QList<Regi
     record_in_register(rows);
 }
 
-bool TMainForm::keep_printed_page(const NumberRange& page, int checks_on_page, int page_last_line,
-                                  BatchNumbering& numbers, BatchStop& stop) {
+bool TMainForm::keep_printed_page(const NumberRange& page, const QList<RegisterRow>& rows,
+                                  int page_last_line, BatchNumbering& numbers, BatchStop& stop) {
     numbers.handled(page);
-    m_tally.printed << page;
-    m_tally.destination = printer_printed_on();
-    const QList<RegisterRow> rows = page_register_rows(checks_on_page);
     stop.checks += int(rows.size());
     stop.resume_line = page_last_line + 1;
     if (record_in_register(rows))
@@ -401,87 +400,4 @@ bool TMainForm::batch_checks_fit_template(int checks_on_page) {
     show_app_message(m_tally.stop_reason, checks_on_page_mismatch_text(name, held, checks_on_page),
                      0);
     return false;
-}
-
-void TMainForm::hide_numbers_of_empty_slots() {
-    const report::ReportTemplate* loaded = frxReport1.report_template();
-    if (!loaded)
-        return;
-    std::array<bool, 4> numbered{};
-    for (int k = 1; k <= 4; ++k)
-        numbered[size_t(k - 1)] = state().batch_rows[k].check_number != 0;
-    if (auto edited = without_numbers_of_empty_slots(*loaded, numbered))
-        frxReport1.set_template(std::move(edited));
-}
-
-TMainForm::BatchPage TMainForm::do_batch_print(const NumberRange& numbers) {
-    LedgerwickState& s = state();
-    PrintRequest request;
-    get_template_name(3, request.template_name);
-    request.printer_index = ui->PrinterDropdown->currentIndex();
-    request.printer_name = get_printer_name();
-    const QString template_path = qualify_file_name(request.template_name, s.data_folder);
-    request.template_exists = QFileInfo(template_path).isFile();
-    request.starting_number = numbers.first;
-    const PrintRequestProblem problem = check_print_request(request);
-    if (problem != PrintRequestProblem::None) {
-        m_tally.stop_reason = print_request_problem_title(problem);
-        show_print_request_problem(problem, template_path, QString());
-        return BatchPage::Stop;
-    }
-
-    frxReport1.load_from_file(template_path);
-    // A slot that no line filled (the last page of a file) must not pass for a numbered check.
-    hide_numbers_of_empty_slots();
-    if (!s.pdf_mode)
-        frxReport1.set_file_name(QStringLiteral("Check") + QString::number(numbers.first));
-    DataModule1->make_template_variables();
-    // In PDF mode each page is added to those of the run before it.
-    if (!frxReport1.prepare(!s.pdf_mode))
-        return BatchPage::Skipped;
-    // The run stops before the page; in PDF mode nothing of the run is written.
-    if (words_cut_off(request.template_name,
-                      s.pdf_mode ? QStringLiteral("The run stopped there: no PDF file was written.")
-                                 : QStringLiteral("The run stopped there: this check and those "
-                                                  "after it were not printed."))) {
-        m_tally.stop_reason = QStringLiteral("Amount in Words Does Not Fit");
-        return BatchPage::Stop;
-    }
-    if (s.pdf_mode)
-        return BatchPage::Handled;
-
-    report::PrintOptions& options = frxReport1.print_options();
-    if (ui->PrintDialogCheckBox->isChecked()) {
-        options.show_dialog = s.show_print_dialog_once;
-        s.show_print_dialog_once = false;
-    } else {
-        // The toolkit's printer at the chosen entry's position; a list that changed since it
-        // was filled falls back to the system's default printer. Asking the print system
-        // costs a round trip, and the choice cannot change during a run: once a run.
-        if (m_batch_printer.isEmpty())
-            m_batch_printer = engine_printer_name(
-                request.printer_name,
-                QPrinterInfo::availablePrinterNames().value(request.printer_index));
-        options.show_dialog = false;
-        options.printer = m_batch_printer;
-    }
-    // The page's numbers reach the disk before the page reaches the printer: a program ended
-    // while it prints (killed, a power cut) starts its next run after them. A number lost that
-    // way is a voided check; one given out twice would be a second payment order under the
-    // same number. The run gives the numbers back when the page does not print.
-    ui->AccountCheckNumEdit->setText(QString::number(qint64(numbers.last) + 1));
-    if (!saving([] { save_account(get_current_account()); })) {
-        m_tally.stop_reason = QStringLiteral("Unable to Save");
-        return BatchPage::Stop;
-    }
-    const report::PrintResult result = frxReport1.print();
-    if (result == report::PrintResult::Printed)
-        return BatchPage::Handled;
-    // A cancelled dialog means "not now"; a failure would repeat on every page.
-    m_tally.stop_reason = result == report::PrintResult::Failed
-                              ? QStringLiteral("Printing Failed")
-                              : QStringLiteral("the print dialog was cancelled");
-    if (result == report::PrintResult::Failed)
-        show_app_message(m_tally.stop_reason, frxReport1.error_text(), 0);
-    return BatchPage::Stop;
 }

@@ -1,5 +1,5 @@
-// The main window's print buttons for single checks and pages of blank checks, and the print
-// routine both go through.
+// The main window's print buttons for single checks and pages of blank checks: what a press
+// prints, page by page through print_check_page.
 #include "MainUnit.h"
 
 #include "DataUnit.h"
@@ -9,7 +9,6 @@
 #include "MyFileOpsFMX.h"
 #include "ui_MainUnit.h"
 
-#include <QFileInfo>
 #include <QLocale>
 #include <QPrinterInfo>
 #include <QScopeGuard>
@@ -19,10 +18,7 @@ void TMainForm::PrintSingleButtonClick() {
     LedgerwickState& s = state();
     begin_tally();
     const auto tell = qScopeGuard([this] { show_tally(); });
-    s.show_print_dialog_once = true;
     s.current_payee = ui->PayeeCombo->currentText();
-    // The register keeps the number as it stood when the check was printed.
-    const QString number_to_record = ui->AccountCheckNumEdit->text();
     // Printing is a save point of the payee's amount and memo. When the file refuses them the
     // press stops before anything is printed or numbered: the user is told, and prints again
     // once the cause is mended.
@@ -31,15 +27,14 @@ void TMainForm::PrintSingleButtonClick() {
         return;
     }
     clear_batch_rows();
-    const bool printed = do_non_batch_print(single_check_print);
+    CheckRow check;
+    const bool printed = do_non_batch_print(single_check_print, &check);
     keep_next_number();
     if (!printed)
         return;
+    // The register keeps the check as it was printed.
     if (ui->UseSingleDatabaseCheckBox->isChecked() && open_database())
-        record_printed_checks(
-            {{ui->PayeeCombo->currentText(), normalize_amount(ui->AmountEdit->text()),
-              format_date(register_date_kind, ui->DateEdit->date(), 0), number_to_record,
-              ui->PayeeMemoEdit->toPlainText(), get_current_account()}});
+        record_printed_checks({register_row_of(check, get_current_account())});
 }
 
 void TMainForm::keep_next_number() {
@@ -80,7 +75,6 @@ QString TMainForm::printer_printed_on() {
 }
 
 void TMainForm::PrintButtonClick() {
-    state().show_print_dialog_once = true;
     begin_tally();
     const auto tell = qScopeGuard([this] { show_tally(); });
     clear_batch_rows();
@@ -111,8 +105,7 @@ bool TMainForm::press_fits(const QString& template_name, const QString& template
     return true;
 }
 
-bool TMainForm::do_non_batch_print(int check_type) {
-    LedgerwickState& s = state();
+bool TMainForm::do_non_batch_print(int check_type, CheckRow* single_check) {
     const bool single = check_type == single_check_print;
     // The amount written back in its normal form is the same amount: no edit of the user's,
     // so it makes no typed name a payee with values. An amount that does not read as written
@@ -122,30 +115,19 @@ bool TMainForm::do_non_batch_print(int check_type) {
         const QSignalBlocker blocker(ui->AmountEdit);
         ui->AmountEdit->setText(*amount);
     }
-    const qint32 starting_number = to_int_or_zero(ui->AccountCheckNumEdit->text());
-
-    PrintRequest request;
-    get_template_name(single ? 2 : 1, request.template_name);
-    request.printer_index = ui->PrinterDropdown->currentIndex();
-    request.printer_name = get_printer_name();
-    const QString template_path = qualify_file_name(request.template_name, s.data_folder);
-    request.template_exists = QFileInfo(template_path).isFile();
+    PagePress press;
+    press.single = single;
+    // Every page of the press is one print job named after the press's first check.
+    press.job_name =
+        QStringLiteral("Check") + QString::number(to_int_or_zero(ui->AccountCheckNumEdit->text()));
+    press.stop_outcome = single ? QStringLiteral("The check was not printed.")
+                                : QStringLiteral("This page and those after it were not printed.");
     // A number past the largest is a number, not none: the press says it is too large.
-    request.starting_number =
+    const qint32 starting_number =
         qint32(std::min(read_check_number(ui->AccountCheckNumEdit->text()), largest_check_number));
-    if (single)
-        request.amount = ui->AmountEdit->text();
-    const PrintRequestProblem problem = check_print_request(request);
-    if (problem != PrintRequestProblem::None) {
-        m_tally.stop_reason = print_request_problem_title(problem);
-        show_print_request_problem(problem, template_path, request.amount);
+    if (!check_press_request(press, single ? 2 : 1, starting_number,
+                             single ? ui->AmountEdit->text() : QString()))
         return false;
-    }
-
-    // The toolkit's printer at the chosen entry's position; a list that changed since it was
-    // filled falls back to the system's default printer.
-    const QString device_name = QPrinterInfo::availablePrinterNames().value(request.printer_index);
-    const QString printer = engine_printer_name(get_printer_name(), device_name);
 
     const int pages = single ? 1 : get_page_count(*ui->NumberOfPagesEdit);
     const int checks = single ? 1 : std::clamp(ui->NumBlankChecksSpinBox->value(), 1, 4);
@@ -159,70 +141,26 @@ bool TMainForm::do_non_batch_print(int check_type) {
                          0);
         return false;
     }
-    if (!press_fits(request.template_name, template_path, pages, checks))
+    if (!press_fits(press.template_name, press.template_path, pages, checks))
         return false;
-    frxReport1.load_from_file(template_path);
-    DataModule1->make_template_variables();
+    // A duplicate custom variable name is reported once for the whole press.
+    const CustomNameRun names;
     for (int page = 0; page < pages; ++page) {
-        frxReport1.set_file_name("Check" + QString::number(starting_number));
-        const QString page_first_number = ui->AccountCheckNumEdit->text();
-        if (single) {
-            s.uses_check2 = s.uses_check3 = s.uses_check4 = false;
-            fill_row_from_form(1);
-        } else {
-            for (int j = 1; j <= checks; ++j) {
-                s.batch_rows[j].check_number = to_int_or_zero(ui->AccountCheckNumEdit->text());
-                increment_check_number(*ui->AccountCheckNumEdit);
-            }
-        }
-        // A page the engine cannot lay out prints nothing: the user is told why, its numbers are
-        // given back and the press stops, as every later page would fail the same way.
-        if (!frxReport1.prepare(true)) {
-            if (!single)
-                ui->AccountCheckNumEdit->setText(page_first_number);
+        const PageChecks checks_on_page =
+            single ? PageChecks{check_row_from_form()}
+                   : blank_check_page(to_int_or_zero(ui->AccountCheckNumEdit->text()), checks);
+        const PageResult result = print_check_page(press, checks_on_page);
+        // A page the engine cannot lay out prints nothing: the user is told why and the press
+        // stops, as every later page would fail the same way.
+        if (result == PageResult::NotLaidOut) {
             m_tally.stop_reason = QStringLiteral("Cannot Prepare Page");
             show_app_message(m_tally.stop_reason, frxReport1.error_text(), 0);
             return false;
         }
-        if (words_cut_off(request.template_name,
-                          single ? QStringLiteral("The check was not printed.")
-                                 : QStringLiteral("This page and those after it were not "
-                                                  "printed."))) {
-            m_tally.stop_reason = QStringLiteral("Amount in Words Does Not Fit");
-            if (!single)
-                ui->AccountCheckNumEdit->setText(page_first_number);
+        if (result == PageResult::Stop)
             return false;
-        }
-        report::PrintOptions& options = frxReport1.print_options();
-        if (ui->PrintDialogCheckBox->isChecked()) {
-            options.show_dialog = s.show_print_dialog_once;
-            s.show_print_dialog_once = false;
-        } else {
-            options.show_dialog = false;
-            options.printer = printer;
-        }
-        const report::PrintResult result = frxReport1.print();
-        if (result != report::PrintResult::Printed) {
-            // Nothing of this page reached paper: its numbers are given back, and the rest of
-            // the press stops (a cancelled dialog means "not now", a failure would repeat).
-            if (!single)
-                ui->AccountCheckNumEdit->setText(page_first_number);
-            m_tally.stop_reason = result == report::PrintResult::Failed
-                                      ? QStringLiteral("Printing Failed")
-                                      : QStringLiteral("the print dialog was cancelled");
-            if (result == report::PrintResult::Failed)
-                show_app_message(m_tally.stop_reason, frxReport1.error_text(), 0);
-            return false;
-        }
-        m_tally.destination = printer_printed_on();
-        m_tally.printed << (single ? NumberRange{starting_number, starting_number}
-                                   : NumberRange{s.batch_rows[1].check_number,
-                                                 s.batch_rows[checks].check_number});
-        if (single) {
-            const int extra = int(s.uses_check2) + int(s.uses_check3) + int(s.uses_check4);
-            for (int k = 0; k <= extra; ++k)
-                increment_check_number(*ui->AccountCheckNumEdit);
-        }
+        if (single && single_check)
+            *single_check = *checks_on_page[0];
     }
     return true;
 }

@@ -13,11 +13,10 @@ private slots:
 
     void start_values() {
         const LedgerwickState& s = state();
-        QVERIFY(s.show_print_dialog_once);
         QVERIFY(!s.activated_once);
         QVERIFY(!s.loading);
         QVERIFY(!s.account_changed && !s.payee_changed && !s.settings_changed);
-        QVERIFY(!s.pdf_mode && !s.inserting_record && !s.custom_items_changed);
+        QVERIFY(!s.inserting_record && !s.custom_items_changed);
         QVERIFY(s.data_folder.isEmpty() && s.current_account.isEmpty());
         QCOMPARE(s.batch_rows[1].check_number, 0);
     }

@@ -1,6 +1,7 @@
 // Reading CSV batch files: fields, header rule, row count, the date column and the numbers of a
 // run, without any window.
 #include "LedgerwickOps.h"
+#include "LedgerwickOps2.h"
 #include "LedgerwickTypes.h"
 #include "TestSupport.h"
 
@@ -451,6 +452,45 @@ private slots:
         }
         // The row is left as it was.
         QCOMPARE(state().batch_rows[1].check_number, 1);
+    }
+
+    // A line's check prints and is recorded from one value: the slot shows the date in the
+    // user's check format, the register keeps the same day as "yyyy-mm-dd", and payee, amount,
+    // memo and number agree, whatever the date order.
+    void slot_and_register_row_come_from_one_check_data() {
+        QTest::addColumn<int>("date_format");
+        QTest::addColumn<QString>("printed_date");
+        QTest::newRow("day first") << day_first_format << "15-03-2025";
+        QTest::newRow("month first") << month_first_format << "03-15-2025";
+        QTest::newRow("year first") << year_first_format << "2025-03-15";
+    }
+    void slot_and_register_row_come_from_one_check() {
+        QFETCH(int, date_format);
+        QFETCH(QString, printed_date);
+        const CsvLine line{{"Acme", "1,234.5", "3/15/2025", "Net 30;Thanks", "1 Oak St", "c1"}, 2};
+        const CheckRow check = read_csv_check_row(line, 1042, QLocale("en_US"), QDate(2026, 6, 1));
+        QCOMPARE(check.date, QDate(2025, 3, 15));
+
+        BatchRows rows;
+        rows[3].payaddress = "left from the page before";
+        rows[1].Customfieldname(1) = "Order";
+        place_check_row(rows, 3, check, date_format);
+        QCOMPARE(rows[3].paydate, printed_date);
+        QCOMPARE(rows[3].payname, QString("Acme"));
+        QCOMPARE(rows[3].payamount, QString("1234.50"));
+        QCOMPARE(rows[3].paymemo, QString("Net 30\r\nThanks"));
+        QCOMPARE(rows[3].payaddress, QString("1 Oak St"));
+        QCOMPARE(rows[3].check_number, 1042);
+        QCOMPARE(rows[1].Custom(1), QString("c1"));
+        QCOMPARE(rows[1].Customfieldname(1), QString("Order"));
+
+        const RegisterRow recorded = register_row_of(check, "Operating");
+        QCOMPARE(recorded.check_date, QString("2025-03-15"));
+        QCOMPARE(recorded.name, rows[3].payname);
+        QCOMPARE(recorded.amount, rows[3].payamount);
+        QCOMPARE(recorded.memo, rows[3].paymemo);
+        QCOMPARE(recorded.check_number, QString("1042"));
+        QCOMPARE(recorded.account, QString("Operating"));
     }
 
     void a_page_has_data_when_a_row_has() {

@@ -325,6 +325,24 @@ private slots:
                  QString("Nothing printed: the PDF file was not saved (cancelled)"));
     }
 
+    // A template that cannot be read stops the run at its first page with the engine's reason:
+    // no export dialog, no file, nothing recorded or numbered.
+    void unreadable_template_writes_nothing() {
+        start("Acme,1\nBolt,2\n", 1, {}, "UseBatchDatabase=1\n");
+        write_file("Batch Test.fr3", "this is no template");
+        print_to_pdf();
+        QCOMPARE(box_titles(), QStringList{"Cannot Prepare Page"});
+        const QString text = BoxSeam::shown()[0].text;
+        QVERIFY2(text.startsWith(MainForm->frxReport1.error_text()), qPrintable(text));
+        QVERIFY2(text.endsWith("no PDF file was written."), qPrintable(text));
+        QVERIFY(report::DialogSeam::shown().isEmpty());
+        QVERIFY(pdf_names().isEmpty());
+        QVERIFY(program_fixture::register_rows().isEmpty());
+        QCOMPARE(next_number(), QString("1000"));
+        QCOMPARE(MainForm->ui->StatusLabel->text(),
+                 QString("Nothing printed: Cannot Prepare Page"));
+    }
+
     void failed_export_changes_nothing() {
         start("Acme,1\n", 1, {}, "UseBatchDatabase=1\n");
         // A file where the pdf folder should be: the export cannot write there.

@@ -207,6 +207,48 @@ private slots:
         QCOMPARE(BoxSeam::shown()[0].title, QString("Cannot Prepare Page"));
         QCOMPARE(ui()->AccountCheckNumEdit->text(), QString("1000"));
     }
+
+    // A template that stops reading part way through a press (replaced on disk while it
+    // prints) stops it at that page: nothing of the page goes out or is numbered, and a PDF
+    // run, whose earlier pages the failed load dropped, is told to stop rather than write a
+    // file without them.
+    void unreadable_template_stops_at_its_page_data() {
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("to the printer") << false;
+        QTest::newRow("into a PDF") << true;
+    }
+    void unreadable_template_stops_at_its_page() {
+        QFETCH(bool, pdf);
+        start_with_data_folder({{"Damaged.fr3", "this is no template"}});
+        choose_printer_entry();
+        PagePress press;
+        press.pdf = pdf;
+        press.stop_outcome = "The run stopped there.";
+        QVERIFY(MainForm->check_press_request(press, 1, 1000, QString()));
+        QCOMPARE(press.template_path, data_folder() + "Three Blank Checks.fr3");
+        if (pdf) {
+            QCOMPARE(MainForm->print_check_page(press, blank_check_page(1000, 3)),
+                     TMainForm::PageResult::Handled);
+            QCOMPARE(MainForm->frxReport1.prepared_page_count(), 1);
+        }
+        const QString number = ui()->AccountCheckNumEdit->text();
+        press.template_path = data_folder() + "Damaged.fr3";
+        TMainForm::PageResult result = TMainForm::PageResult::Handled;
+        const QList<PrintedPage> pages = print_and_read(
+            [&press, &result] {
+                result = MainForm->print_check_page(press, blank_check_page(1003, 3));
+            },
+            0);
+        QCOMPARE(result, TMainForm::PageResult::Stop);
+        QVERIFY(pages.isEmpty());
+        QCOMPARE(BoxSeam::shown().size(), 1);
+        QCOMPARE(BoxSeam::shown()[0].title, QString("Cannot Prepare Page"));
+        QVERIFY2(BoxSeam::shown()[0].text.endsWith("The run stopped there."),
+                 qPrintable(BoxSeam::shown()[0].text));
+        QCOMPARE(MainForm->frxReport1.prepared_page_count(), 0);
+        QCOMPARE(ui()->AccountCheckNumEdit->text(), number);
+        QVERIFY(report::DialogSeam::shown().isEmpty());
+    }
 };
 
 LEDGERWICK_TEST_MAIN(TestPrintRequests)
