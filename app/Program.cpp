@@ -14,9 +14,11 @@
 
 #include "crash/CrashReporter.h"
 #include "report/Fonts.h"
+#include "shell/EndRequests.h"
 
 #include <QList>
 #include <QPointer>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -32,6 +34,14 @@ template <typename T> void create_form(T*& instance, const std::function<void(T*
     instance = new T();
     forms().append(instance);
     on_create(instance);
+}
+
+// Asked to end by the desktop (log-out, shutdown, a closed terminal): what closing the main
+// window saves is saved. Nobody is there to answer a question about a save that fails, so it
+// is only reported on the error stream.
+void save_before_ending() {
+    for (const QString& error : MainForm->FormClose())
+        std::fprintf(stderr, "ledgerwick: not saved: %s\n", qPrintable(error));
 }
 
 template <typename T> void destroy_form(T*& instance) {
@@ -86,6 +96,7 @@ int run_program(int argc, char** argv) {
     // object that nothing calls, and its hook with it.
     install_cursor_service();
     create_forms();
+    handle_end_requests(MainForm, [](int) { save_before_ending(); });
     MainForm->show();
     MainForm->activateWindow();
     const int rc = QApplication::exec();

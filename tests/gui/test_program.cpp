@@ -20,9 +20,11 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -241,6 +243,43 @@ private slots:
         QCOMPARE(probe.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(),
                  QString("cursor service: program passes on"));
+    }
+
+    // Log-out, shutdown or a closed terminal ask the program to end with a signal: what closing
+    // the window would save is saved first (a setting, an account field typed a moment ago),
+    // and the program still ends by that signal.
+    void asked_to_end_saves_as_closing_does_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("log-out or shutdown (SIGTERM)") << int(SIGTERM);
+        QTest::newRow("terminal closed (SIGHUP)") << int(SIGHUP);
+        QTest::newRow("Ctrl+C (SIGINT)") << int(SIGINT);
+    }
+    void asked_to_end_saves_as_closing_does() {
+        QFETCH(int, signal);
+        program_fixture::make_data_folder(
+            {{"Ledgerwick.ini", "[Ledgerwick]\nLastTab=0\nLastAccount=Main\nDateFormat=2\n"
+                                "[Main]\nName=Riverside Bakery\nAccountCheckNumber=1001\n"}});
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        probe.start(END_REQUEST_PROBE, {});
+        QVERIFY(probe.waitForStarted());
+        QByteArray said;
+        const auto changed = [&] {
+            said += probe.readAllStandardOutput();
+            return said.contains("changed");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(changed() || probe.state() != QProcess::Running, 60000);
+        QCOMPARE(probe.state(), QProcess::Running);
+        QCOMPARE(::kill(pid_t(probe.processId()), signal), 0);
+        QVERIFY(probe.waitForFinished(30000));
+        // Ended by the signal, as without the saving.
+        QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(probe.exitCode(), signal);
+        const QSettings ini(program_fixture::data_folder() + "/Ledgerwick.ini",
+                            QSettings::IniFormat);
+        QCOMPARE(ini.value("Ledgerwick/DateFormat").toString(), QString("3"));
+        QCOMPARE(ini.value("Main/Name").toString(), QString("Renamed Bakery"));
+        QCOMPARE(ini.value("Main/AccountCheckNumber").toString(), QString("1001"));
     }
 
     // A second copy starts all the same (the lock only tells), and one of the two holds it.
