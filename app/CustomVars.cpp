@@ -46,6 +46,10 @@ void TVarForm::set_item_value(int n, const QString& value) {
     value_edit(n)->setText(value);
 }
 
+QString TVarForm::item_value(int n) const {
+    return value_edit(n)->text();
+}
+
 QString TVarForm::field_name(int n) const {
     return field_name_edit(n)->text();
 }

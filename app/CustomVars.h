@@ -29,6 +29,7 @@ public:
     QLineEdit* value_edit(int n) const { return m_values[n - 1]; }
 
     void set_item_value(int n, const QString& value) override;
+    QString item_value(int n) const override;
     QString field_name(int n) const override;
     void set_field_name(int n, const QString& name) override;
 

@@ -3,14 +3,28 @@
 #include "LedgerwickOps.h"
 #include "LedgerwickOps2.h"
 #include "LedgerwickTypes.h"
-#include "MainUnit.h"
 
 #include "report/Report.h"
 
 #include <QDate>
 #include <limits>
+#include <stdexcept>
 
 TDataModule1* DataModule1 = nullptr;
+
+namespace {
+report::Report* registered_check_report = nullptr;
+}
+
+void set_check_report(report::Report* report) {
+    registered_check_report = report;
+}
+
+report::Report& check_report() {
+    if (!registered_check_report)
+        throw std::logic_error("no check report: the main window does not exist");
+    return *registered_check_report;
+}
 
 TDataModule1::TDataModule1(QObject* parent) : QObject(parent) {
     setObjectName("DataModule1");
@@ -46,7 +60,7 @@ QStringList fixed_report_variables() {
 }
 
 void TDataModule1::make_template_variables() {
-    report::Report& report = MainForm->frxReport1;
+    report::Report& report = check_report();
     report.clear_variables();
     report.set_variable(" Ledgerwick", "1");
     for (const QString& name : fixed_report_variables())
@@ -58,7 +72,7 @@ void TDataModule1::make_template_variables() {
 
 void TDataModule1::make_custom_variables() {
     refresh_custom_field_names();
-    report::Report& report = MainForm->frxReport1;
+    report::Report& report = check_report();
     report.set_variable(" Custom", "1");
     for (int n = 1; n <= 8; ++n)
         report.set_variable(state().batch_rows[1].custom_names[n - 1], "1");

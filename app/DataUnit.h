@@ -13,6 +13,15 @@
 
 struct batch_row;
 class BatchRows;
+namespace report {
+class Report;
+}
+
+// The report the checks print through, which the main window owns: registered by the window
+// while it exists, so the data module declares variables in it without knowing the window.
+void set_check_report(report::Report* report);
+// The report registered; throws std::logic_error when there is none (a fault).
+report::Report& check_report();
 
 // The data module: the register connection and its one query live here, and the report
 // variables the program declares in its check templates.

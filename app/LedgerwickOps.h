@@ -361,6 +361,12 @@ public:
     virtual void show_payee_values(const QString& amount, const QString& memo) = 0;
     // Empties the name (no change event), amount and memo.
     virtual void empty_payee_fields() = 0;
+
+    // The next check number as its box shows it, and the single check's date.
+    virtual QString shown_check_number() const = 0;
+    virtual QDate shown_check_date() const = 0;
+    // The rows counted in the CSV file named on the batch tab; below zero: none to show.
+    virtual void show_csv_row_count(int count) = 0;
 };
 void set_main_window_view(MainWindowView* view);
 // The main window registered; throws std::logic_error when there is none (a fault).
@@ -484,10 +490,13 @@ class CustomItemsView {
 public:
     virtual ~CustomItemsView() = default;
     virtual void set_item_value(int n, const QString& value) = 0;
+    virtual QString item_value(int n) const = 0;
     virtual QString field_name(int n) const = 0;
     virtual void set_field_name(int n, const QString& name) = 0;
 };
 void set_custom_items_view(CustomItemsView* view);
+// The eight item values the dialog holds; empty while no dialog is registered.
+std::array<QString, 8> custom_item_values();
 
 // The report-variable candidate for a field name: every character but ASCII letters and digits
 // becomes "_", and one trailing "_" is dropped.

@@ -2,9 +2,7 @@
 // and the numbers of a run.
 #include "LedgerwickOps.h"
 #include "LedgerwickTypes.h"
-#include "MainUnit.h"
 #include "MyFileOpsFMX.h"
-#include "ui_MainUnit.h"
 
 #include "text/TextDecoding.h"
 
@@ -206,8 +204,8 @@ QStringList load_text_lines(const QString& path) {
 }
 
 int count_csv_rows(const QString& file_name) {
-    QLabel* label = MainForm->ui->NumRowsLabel;
-    label->clear();
+    MainWindowView& form = main_view();
+    form.show_csv_row_count(-1);
     if (file_name.isEmpty())
         return -1;
     // The run reads a bare name from the data folder; the count looks at the same file.
@@ -215,7 +213,7 @@ int count_csv_rows(const QString& file_name) {
     if (!QFileInfo(path).isFile())
         return -1;
     const int count = count_csv_data_lines(load_text_lines(path));
-    label->setText(QString::number(count) + QStringLiteral(" rows"));
+    form.show_csv_row_count(count);
     return count;
 }
 

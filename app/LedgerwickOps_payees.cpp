@@ -76,6 +76,14 @@ void set_custom_items_view(CustomItemsView* view) {
     custom_items_view = view;
 }
 
+std::array<QString, 8> custom_item_values() {
+    std::array<QString, 8> values;
+    if (custom_items_view)
+        for (int n = 1; n <= 8; ++n)
+            values[size_t(n - 1)] = custom_items_view->item_value(n);
+    return values;
+}
+
 void set_payee_list_items(QComboBox* combo, const QStringList& names) {
     // Filling a list is no choice of the user's: no change event, nothing chosen, and an
     // editable list keeps the text it showed.

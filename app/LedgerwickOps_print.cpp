@@ -1,20 +1,14 @@
 // Single and blank check printing: the printer choice, the tests a print request must pass and
 // the check row a single check is printed from.
-#include "CustomVars.h"
 #include "LedgerwickOps.h"
 #include "LedgerwickTypes.h"
-#include "MainUnit.h"
 #include "MymessageFMX.h"
-#include "ui_MainUnit.h"
 
 #include <QLineEdit>
 #include <QLocale>
 
 QString get_printer_name() {
-    const QComboBox* list = MainForm->ui->PrinterDropdown;
-    if (list->count() == 0 || list->currentIndex() < 0)
-        return QString();
-    return list->itemText(list->currentIndex());
+    return main_view().chosen_printer();
 }
 
 QString engine_printer_name(const QString& chosen, const QString& device_name) {
@@ -134,14 +128,15 @@ QString print_status_text(const PrintTally& tally) {
 }
 
 CheckRow check_row_from_form() {
-    Ui::TMainForm* ui = MainForm->ui;
+    const MainWindowView& form = main_view();
     CheckRow row;
-    row.number = to_int_or_zero(ui->AccountCheckNumEdit->text());
-    row.payee = ui->PayeeCombo->currentText();
-    row.amount = normalize_amount(ui->AmountEdit->text());
-    row.date = ui->DateEdit->date();
-    row.memo = ui->PayeeMemoEdit->toPlainText();
-    for (int k = 1; k <= 8; ++k)
-        row.custom_values[size_t(k - 1)] = semicolons_to_lines(VarForm->value_edit(k)->text());
+    row.number = to_int_or_zero(form.shown_check_number());
+    row.payee = form.shown_payee_name();
+    row.amount = normalize_amount(form.shown_payee_amount());
+    row.date = form.shown_check_date();
+    row.memo = form.shown_payee_memo();
+    const std::array<QString, 8> custom = custom_item_values();
+    for (size_t k = 0; k < custom.size(); ++k)
+        row.custom_values[k] = semicolons_to_lines(custom[k]);
     return row;
 }

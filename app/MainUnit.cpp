@@ -45,6 +45,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), ui(new Ui::TMainForm) {
     keep_fields_on_one_line(this);
     setup_report_components();
     set_main_window_view(this);
+    set_check_report(&frxReport1);
 }
 
 void TMainForm::setup_report_components() {
@@ -143,6 +144,7 @@ void TMainForm::wire_handlers() {
 
 TMainForm::~TMainForm() {
     set_main_window_view(nullptr);
+    set_check_report(nullptr);
     delete ui;
 }
 

@@ -209,6 +209,9 @@ public:
     QString shown_payee_memo() const override;
     void show_payee_values(const QString& amount, const QString& memo) override;
     void empty_payee_fields() override;
+    QString shown_check_number() const override;
+    QDate shown_check_date() const override;
+    void show_csv_row_count(int count) override;
 
     Ui::TMainForm* ui;
     // The report component every check goes through, and its PDF export.

@@ -200,6 +200,21 @@ QString TMainForm::shown_payee_amount() const {
     return ui->AmountEdit->text();
 }
 
+QString TMainForm::shown_check_number() const {
+    return ui->AccountCheckNumEdit->text();
+}
+
+QDate TMainForm::shown_check_date() const {
+    return ui->DateEdit->date();
+}
+
+void TMainForm::show_csv_row_count(int count) {
+    if (count < 0)
+        ui->NumRowsLabel->clear();
+    else
+        ui->NumRowsLabel->setText(QString::number(count) + QStringLiteral(" rows"));
+}
+
 QString TMainForm::shown_payee_memo() const {
     return ui->PayeeMemoEdit->toPlainText();
 }
