@@ -133,12 +133,7 @@ void set_sizable_dialog_frame(QWidget* dialog) {
 }
 
 void fit_dialog_to_layout(QWidget* dialog, const QSize& designed) {
-    QSize size = designed;
-    if (QScreen* screen = dialog->screen()) {
-        const QRect frame = dialog->frameGeometry();
-        const QSize decoration = frame.size() - dialog->geometry().size();
-        size = size.boundedTo(screen->availableGeometry().size() - decoration);
-    }
+    const QSize size = designed.boundedTo(room_inside_frame(dialog));
     dialog->resize(size.expandedTo(dialog->minimumSizeHint()));
 }
 

@@ -130,8 +130,8 @@ void set_fixed_dialog_frame(QWidget* dialog);
 // fit_dialog_to_layout).
 void set_sizable_dialog_frame(QWidget* dialog);
 // Sizes such a dialog for its next opening: its designed size, grown to what its layout needs
-// now, and no larger than its screen's free area leaves room for (the layout's need comes
-// first).
+// now, and no larger than its screen's free area leaves room for inside the window frame
+// (room_inside_frame; the layout's need comes first).
 void fit_dialog_to_layout(QWidget* dialog, const QSize& designed);
 // The size of a fixed dialog on a screen whose free area leaves `room` inside the window frame:
 // its designed size, grown to what its layout needs with every scrolling panel showing all of
