@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every libFuzzer target in fuzz/ for a given time each (seconds, default 60), seeded from
-# tests/fixtures. Builds them first, with clang, AddressSanitizer and UndefinedBehaviorSanitizer,
+# Runs every libFuzzer target in fuzz/ at once, each for a given time (seconds, default 60),
+# seeded from tests/fixtures. Builds them first, with clang, AddressSanitizer and UndefinedBehaviorSanitizer,
 # into build-sanitize/ (or $LEDGERWICK_FUZZ_BUILD_DIR). Inputs that find new paths are kept in
 # <build>/fuzz-corpus/<target>; an input that crashes or breaks an invariant is written to
 # <build>/fuzz-artifacts/ and the script fails.
@@ -41,18 +41,27 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/fuzz/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-failed=()
+# The targets run side by side, one core each, so a CI run spends the time of one.
+declare -A pids=()
 for target in "${targets[@]}"; do
     corpus="$build/fuzz-corpus/$target"
     artifacts="$build/fuzz-artifacts"
     mkdir -p "$corpus" "$artifacts"
     echo "== $target: ${seconds} s"
-    if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
-            -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
-            "$corpus" "$top/tests/fixtures/${seeds[$target]}" >"$build/fuzz-$target.log" 2>&1; then
+    "$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+        -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
+        "$corpus" "$top/tests/fixtures/${seeds[$target]}" >"$build/fuzz-$target.log" 2>&1 &
+    pids[$target]=$!
+done
+
+failed=()
+for target in "${targets[@]}"; do
+    if ! wait "${pids[$target]}"; then
+        echo "== $target failed:"
         tail -n 60 "$build/fuzz-$target.log"
         failed+=("$target")
     else
+        echo "== $target:"
         grep -E '^stat::number_of_executed_units|^Done' "$build/fuzz-$target.log" || true
     fi
 done
