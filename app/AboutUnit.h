@@ -26,7 +26,6 @@ public:
     // Puts the version block's description into Label1 and returns its file version.
     void read_version_info(QString& file_version);
 
-    Ui::TAboutBox* ui;
     GaussianBlurEffect* GaussianBlurEffect1;
     FloatAnimation* FloatAnimation1; // turns the picture
     FloatAnimation* FloatAnimation2; // pulses the blur
@@ -36,6 +35,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    // Tests reach the controls through WindowTestAccess; the program goes through the window.
+    friend struct WindowTestAccess;
+    Ui::TAboutBox* ui;
 };
 
 extern TAboutBox* AboutBox;

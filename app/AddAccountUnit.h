@@ -19,10 +19,13 @@ public:
     // The dialog opens with no name typed.
     void clear_name();
 
-    Ui::TAddAccountForm* ui;
-
 protected:
     void changeEvent(QEvent* event) override;
+
+private:
+    // Tests reach the controls through WindowTestAccess; the program goes through the window.
+    friend struct WindowTestAccess;
+    Ui::TAddAccountForm* ui;
 };
 
 extern TAddAccountForm* AddAccountForm;

@@ -33,12 +33,14 @@ public:
     QString field_name(int n) const override;
     void set_field_name(int n, const QString& name) override;
 
-    Ui::TVarForm* ui;
-
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Tests reach the controls through WindowTestAccess; the program goes through the window.
+    friend struct WindowTestAccess;
+    Ui::TVarForm* ui;
+
     std::array<QLineEdit*, 8> m_field_names;
     std::array<QLineEdit*, 8> m_values;
 };

@@ -23,10 +23,13 @@ public:
 
     void set_payee_names(const QStringList& names) override;
 
-    Ui::TEditPayeeForm* ui;
-
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    // Tests reach the controls through WindowTestAccess; the program goes through the window.
+    friend struct WindowTestAccess;
+    Ui::TEditPayeeForm* ui;
 };
 
 extern TEditPayeeForm* EditPayeeForm;

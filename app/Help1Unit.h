@@ -34,12 +34,14 @@ public:
     // window that is already shown comes to the front.
     void setVisible(bool visible) override;
 
-    Ui::THelpForm* ui;
-
 protected:
     bool event(QEvent* event) override;
 
 private:
+    // Tests reach the controls through WindowTestAccess; the program goes through the window.
+    friend struct WindowTestAccess;
+    Ui::THelpForm* ui;
+
     // Fits the window to the screen and puts its frame beside the main window's.
     void place_beside_main_window(const QRect& screen);
 

@@ -15,6 +15,9 @@ public:
 
     void FormCreate();
 
+private:
+    // Tests reach the controls through WindowTestAccess; the program goes through the window.
+    friend struct WindowTestAccess;
     Ui::TLastForm* ui;
 };
 

@@ -213,7 +213,6 @@ public:
     QDate shown_check_date() const override;
     void show_csv_row_count(int count) override;
 
-    Ui::TMainForm* ui;
     // The report component every check goes through, and its PDF export.
     report::Report frxReport1;
     report::PdfExport frxPDFExport1;
@@ -223,6 +222,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Tests reach the controls through WindowTestAccess; the program goes through the window.
+    friend struct WindowTestAccess;
+    Ui::TMainForm* ui;
+
     void wire_handlers();
     void wire_help_handlers();
     void setup_report_components();

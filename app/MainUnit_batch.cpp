@@ -79,9 +79,9 @@ QList<RegisterRow> page_register_rows(const PageChecks& checks) {
 }
 
 // False when the register refused the rows: the run stops there, as every later page would be
-// printed without being recorded.
-bool record_in_register(const QList<RegisterRow>& rows) {
-    if (rows.isEmpty() || !MainForm->ui->UseBatchDatabaseCheckBox->isChecked())
+// printed without being recorded. `wanted` is the Batch tab's "save to register" box.
+bool record_in_register(const QList<RegisterRow>& rows, bool wanted) {
+    if (rows.isEmpty() || !wanted)
         return true;
     // The register is opened afresh each time; when it cannot be, it unticks the save boxes
     // itself, so the rest of the run is not recorded either.
@@ -342,7 +342,7 @@ void TMainForm::finish_pdf_run(const QList<NumberRange>& pages, const QList<Regi
     m_tally.printed = pages;
     m_tally.destination = *written;
     m_tally.into_file = true;
-    record_in_register(rows);
+    record_in_register(rows, ui->UseBatchDatabaseCheckBox->isChecked());
 }
 
 bool TMainForm::keep_printed_page(const NumberRange& page, const QList<RegisterRow>& rows,
@@ -350,7 +350,7 @@ bool TMainForm::keep_printed_page(const NumberRange& page, const QList<RegisterR
     numbers.handled(page);
     stop.checks += int(rows.size());
     stop.resume_line = page_last_line + 1;
-    if (record_in_register(rows))
+    if (record_in_register(rows, ui->UseBatchDatabaseCheckBox->isChecked()))
         return true;
     m_tally.stop_reason = QStringLiteral("Cannot Save to Database");
     return false;

@@ -11,6 +11,7 @@
 #include "MainUnit.h"
 #include "MymessageFMX.h"
 #include "Program.h"
+#include "WindowTestAccess.h"
 #include "ui_MainUnit.h"
 
 #include "report/AllocatorTuning.h"
@@ -103,7 +104,7 @@ int run_child(const QString& tpl, int lines, int per_page) {
     create_forms();
     BoxSeam::clear(); // start-up messages (no register in this folder) are not the run's
     // Without a print queue there is nothing to choose; a PDF run only needs an entry.
-    QComboBox* printers = MainForm->ui->PrinterDropdown;
+    QComboBox* printers = WindowTestAccess::ui(MainForm)->PrinterDropdown;
     if (printers->count() == 0)
         printers->addItem(QStringLiteral("Default"));
     printers->setCurrentIndex(0);

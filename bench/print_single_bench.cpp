@@ -9,6 +9,7 @@
 #include "LedgerwickTypes.h"
 #include "MainUnit.h"
 #include "Program.h"
+#include "WindowTestAccess.h"
 #include "ui_MainUnit.h"
 
 #include "sqlite/Sqlite.h"
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
 
     create_forms();
     MainForm->show();
-    Ui::TMainForm* ui = MainForm->ui;
+    Ui::TMainForm* ui = WindowTestAccess::ui(MainForm);
     QList<double> times;
     for (int i = 0; i < presses; ++i) {
         ui->PayeeCombo->setEditText(QString("Bench Payee %1").arg(i));

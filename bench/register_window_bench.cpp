@@ -20,13 +20,13 @@
 #include "MainUnit.h"
 #include "MymessageFMX.h"
 #include "Program.h"
+#include "WindowTestAccess.h"
 #include "ui_ExportUnit3.h"
 
 #include "report/AllocatorTuning.h"
 #include "sqlite/Sqlite.h"
 
 #include "BenchSupport.h"
-#include "WindowTestAccess.h"
 #include <QAbstractEventDispatcher>
 
 #include <QApplication>

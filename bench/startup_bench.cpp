@@ -21,6 +21,7 @@
 #include "LedgerwickTypes.h"
 #include "MainUnit.h"
 #include "Program.h"
+#include "WindowTestAccess.h"
 #include "ui_MainUnit.h"
 
 #include <QApplication>
@@ -154,7 +155,7 @@ void print_figures(const char* what, const Figures& f) {
 }
 
 void measure_typing() {
-    Ui::TMainForm* ui = MainForm->ui;
+    Ui::TMainForm* ui = WindowTestAccess::ui(MainForm);
     ui->TabControl1->setCurrentWidget(ui->TabItem4);
     QCoreApplication::processEvents();
     FileWrites writes(state().data_folder);

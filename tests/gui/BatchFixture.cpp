@@ -1,4 +1,5 @@
 #include "BatchFixture.h"
+#include "WindowTestAccess.h"
 
 #include "MainUnit.h"
 #include "MymessageFMX.h"
@@ -57,7 +58,7 @@ void start(const QString& csv, int checks_on_page, const QString& extra_global,
 }
 
 QString next_number() {
-    return MainForm->ui->AccountCheckNumEdit->text();
+    return WindowTestAccess::ui(MainForm)->AccountCheckNumEdit->text();
 }
 
 QStringList box_titles() {

@@ -1,4 +1,5 @@
 #include "PrintFixture.h"
+#include "WindowTestAccess.h"
 
 #include "MainUnit.h"
 #include "MymessageFMX.h"
@@ -67,7 +68,7 @@ QString numbers_template(const QStringList& texts) {
 }
 
 void type_single_check(const QString& payee, const QString& amount, const QString& memo) {
-    Ui::TMainForm* ui = MainForm->ui;
+    Ui::TMainForm* ui = WindowTestAccess::ui(MainForm);
     ui->PayeeCombo->setEditText(payee);
     ui->AmountEdit->setText(amount);
     ui->PayeeMemoEdit->setPlainText(memo);

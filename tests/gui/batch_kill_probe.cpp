@@ -5,6 +5,7 @@
 #include "MainUnit.h"
 #include "MymessageFMX.h"
 #include "Program.h"
+#include "WindowTestAccess.h"
 #include "ui_MainUnit.h"
 
 #include "report/DialogSeam.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowActive(MainForm))
         return 3;
     say("start");
-    QTest::mouseClick(MainForm->ui->RunBatchButton, Qt::LeftButton);
+    QTest::mouseClick(WindowTestAccess::ui(MainForm)->RunBatchButton, Qt::LeftButton);
     for (const ShownBox& box : BoxSeam::shown())
         std::fprintf(stderr, "box: %s: %s\n", qPrintable(box.title), qPrintable(box.text));
     if (!BoxSeam::shown().isEmpty())

@@ -5,6 +5,7 @@
 #include "MainUnit.h"
 #include "MymessageFMX.h"
 #include "Program.h"
+#include "WindowTestAccess.h"
 #include "ui_MainUnit.h"
 
 #include <QTimer>
@@ -21,8 +22,8 @@ void change_then_wait() {
         if (!MainForm || !state().activated_once)
             return;
         poll->deleteLater();
-        MainForm->ui->YearFirstRadio->click();
-        MainForm->ui->NameEdit->setText("Renamed Bakery");
+        WindowTestAccess::ui(MainForm)->YearFirstRadio->click();
+        WindowTestAccess::ui(MainForm)->NameEdit->setText("Renamed Bakery");
         std::printf("changed\n");
         std::fflush(stdout);
     });

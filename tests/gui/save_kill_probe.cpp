@@ -12,6 +12,7 @@
 #include "MainUnit.h"
 #include "MymessageFMX.h"
 #include "Program.h"
+#include "WindowTestAccess.h"
 #include "ui_MainUnit.h"
 
 #include "report/DialogSeam.h"
@@ -30,7 +31,7 @@ void say(const char* what, int round) {
 }
 
 void fill_account(int n) {
-    Ui::TMainForm* ui = MainForm->ui;
+    Ui::TMainForm* ui = WindowTestAccess::ui(MainForm);
     const QMap<QString, QString> v = kill_probe::account_values(n);
     ui->NameEdit->setText(v["Name"]);
     ui->NameMemo->setPlainText(v["NameInfo"].chopped(1));
@@ -49,12 +50,12 @@ void fill_account(int n) {
 void fill_settings(int n) {
     const QMap<QString, QString> v = kill_probe::settings_values(n);
     ExportForm3->set_export_file(v["ExportFile"]);
-    MainForm->ui->PrintDialogCheckBox->setChecked(v["PrintDialog"] == "1");
+    WindowTestAccess::ui(MainForm)->PrintDialogCheckBox->setChecked(v["PrintDialog"] == "1");
     set_date_format_radio(v["DateFormat"].toInt());
 }
 
 void fill_payee(int n) {
-    Ui::TMainForm* ui = MainForm->ui;
+    Ui::TMainForm* ui = WindowTestAccess::ui(MainForm);
     const QMap<QString, QString> v = kill_probe::payee_values(n);
     set_payee_text(kill_probe::kPayee);
     ui->AmountEdit->setText(v["Amount"]);

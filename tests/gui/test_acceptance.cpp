@@ -60,7 +60,7 @@ const QStringList kBatchPayees{"Gulf of Maine Seafood", "Pine Tree Paper"};
 const QString kEditedPayee = "Casco Bay Linen & Uniform";
 
 Ui::TMainForm* ui() {
-    return MainForm->ui;
+    return WindowTestAccess::ui(MainForm);
 }
 
 void show_tab(QWidget* tab) {
@@ -121,7 +121,7 @@ void double_click_cell(int column, int row) {
 
 // Whether a line of the help page with this text lies inside the help window's view.
 bool help_line_in_view(const QString& text) {
-    HtPanel* panel = HelpForm->ui->HtPanel1;
+    HtPanel* panel = WindowTestAccess::ui(HelpForm)->HtPanel1;
     QTextDocument* doc = panel->document();
     const int top = panel->verticalScrollBar()->value();
     const int height = panel->viewport()->height();
@@ -166,8 +166,8 @@ private slots:
         start_program();
         show_tab(ui()->AccountsTab);
         with_dialog(AddAccountForm, ui()->AddAccountButton, [] {
-            QTest::keyClicks(AddAccountForm->ui->NewAccountEdit, kAccount);
-            QTest::mouseClick(AddAccountForm->ui->AddButton, Qt::LeftButton);
+            QTest::keyClicks(WindowTestAccess::ui(AddAccountForm)->NewAccountEdit, kAccount);
+            QTest::mouseClick(WindowTestAccess::ui(AddAccountForm)->AddButton, Qt::LeftButton);
         });
         QCOMPARE(ui()->AccountCombo->currentText(), kAccount);
         type_into(ui()->NameEdit, kHolder);
@@ -184,8 +184,8 @@ private slots:
         QCOMPARE(ui()->AccountCombo->currentText(), kAccount);
         show_tab(ui()->TabItem4);
         with_dialog(EditPayeeForm, ui()->Button2, [] {
-            QTest::keyClicks(EditPayeeForm->ui->AddPayeeEdit, kPayee);
-            QTest::mouseClick(EditPayeeForm->ui->AddButton, Qt::LeftButton);
+            QTest::keyClicks(WindowTestAccess::ui(EditPayeeForm)->AddPayeeEdit, kPayee);
+            QTest::mouseClick(WindowTestAccess::ui(EditPayeeForm)->AddButton, Qt::LeftButton);
         });
         choose(ui()->PayeeCombo, kPayee);
         type_into(ui()->AmountEdit, kAmountTyped);
@@ -195,7 +195,7 @@ private slots:
                 type_into(VarForm->field_name_edit(n), kCustomNames[n - 1]);
                 type_into(VarForm->value_edit(n), kCustomValues[n - 1]);
             }
-            QTest::mouseClick(VarForm->ui->SaveCustomButton, Qt::LeftButton);
+            QTest::mouseClick(WindowTestAccess::ui(VarForm)->SaveCustomButton, Qt::LeftButton);
         });
     }
 

@@ -48,13 +48,13 @@ QStringList items(QComboBox* combo) {
 void add_account(const QString& name, bool copy) {
     QTimer::singleShot(0, [name, copy] {
         QTRY_VERIFY(AddAccountForm->isVisible());
-        AddAccountForm->ui->CopyCheckBox->setChecked(copy);
-        QTest::keyClicks(AddAccountForm->ui->NewAccountEdit, name);
-        QTest::mouseClick(AddAccountForm->ui->AddButton, Qt::LeftButton);
+        WindowTestAccess::ui(AddAccountForm)->CopyCheckBox->setChecked(copy);
+        QTest::keyClicks(WindowTestAccess::ui(AddAccountForm)->NewAccountEdit, name);
+        QTest::mouseClick(WindowTestAccess::ui(AddAccountForm)->AddButton, Qt::LeftButton);
         if (AddAccountForm->isVisible()) // refused: leave the dialog as a user would
-            AddAccountForm->ui->CancelButton->click();
+            WindowTestAccess::ui(AddAccountForm)->CancelButton->click();
     });
-    MainForm->ui->AddAccountButton->click();
+    WindowTestAccess::ui(MainForm)->AddAccountButton->click();
 }
 
 } // namespace
@@ -76,26 +76,27 @@ private slots:
         make_data_folder({{"Ledgerwick.ini", "[Main]\nName=x\n[LEDGERWICK]\nLastAccount=Gone\n"
                                              "[Other]\n"}});
         start_program();
-        QCOMPARE(items(MainForm->ui->AccountCombo), (QStringList{"Main", "Other"}));
+        QCOMPARE(items(WindowTestAccess::ui(MainForm)->AccountCombo),
+                 (QStringList{"Main", "Other"}));
         QCOMPARE(items(WindowTestAccess::ui(ExportForm3)->ExportAccountsComboBox),
                  (QStringList{"All", "Main", "Other"}));
         // The last account is gone: nothing chosen, and the "Default" section is shown.
         QCOMPARE(get_current_account(), QString());
         QCOMPARE(get_export_account(), QString());
-        QCOMPARE(MainForm->ui->NameEdit->text(), QString());
+        QCOMPARE(WindowTestAccess::ui(MainForm)->NameEdit->text(), QString());
     }
 
     void switching_saves_edits_under_the_previous_account() {
         start_program();
         QCOMPARE(state().current_account, QString("Main"));
-        MainForm->ui->NameEdit->setText("Main Holder Jr");
-        MainForm->ui->AccountCombo->setCurrentIndex(1);
-        QCOMPARE(MainForm->ui->NameEdit->text(), QString("Savings Holder"));
-        QCOMPARE(MainForm->ui->AccountCheckNumEdit->text(), QString("5001"));
+        WindowTestAccess::ui(MainForm)->NameEdit->setText("Main Holder Jr");
+        WindowTestAccess::ui(MainForm)->AccountCombo->setCurrentIndex(1);
+        QCOMPARE(WindowTestAccess::ui(MainForm)->NameEdit->text(), QString("Savings Holder"));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->AccountCheckNumEdit->text(), QString("5001"));
         QCOMPARE(state().current_account, QString("Savings"));
         QCOMPARE(settings().read_string("Main", "Name"), QString("Main Holder Jr"));
         // Switching back without edits writes nothing for Savings.
-        MainForm->ui->AccountCombo->setCurrentIndex(0);
+        WindowTestAccess::ui(MainForm)->AccountCombo->setCurrentIndex(0);
         QVERIFY(!settings().value_exists("Savings", "CSVFile"));
         stop_program();
         QCOMPARE(settings().read_string("Ledgerwick", "LastAccount"), QString("Main"));
@@ -118,7 +119,7 @@ private slots:
         QFETCH(QString, holder);
         start_program();
         add_account(typed, copy);
-        QCOMPARE(items(MainForm->ui->AccountCombo),
+        QCOMPARE(items(WindowTestAccess::ui(MainForm)->AccountCombo),
                  (QStringList{"Main", "Savings", "Payroll", added}));
         QCOMPARE(items(WindowTestAccess::ui(ExportForm3)->ExportAccountsComboBox).last(), added);
         QCOMPARE(get_current_account(), added);
@@ -130,8 +131,8 @@ private slots:
         QCOMPARE(ini.read_string(added, "AccountCheckNumber"), copy ? QString("1001") : QString());
 
         // Edits to the new account are saved under its name at the next switch.
-        MainForm->ui->BankCodeEdit->setText("77");
-        MainForm->ui->AccountCombo->setCurrentIndex(0);
+        WindowTestAccess::ui(MainForm)->BankCodeEdit->setText("77");
+        WindowTestAccess::ui(MainForm)->AccountCombo->setCurrentIndex(0);
         QCOMPARE(settings().read_string(added, "BankCode"), QString("77"));
         QCOMPARE(settings().read_string("Main", "Name"), QString("Main Holder"));
     }
@@ -151,7 +152,8 @@ private slots:
         const QString before = read_file("Ledgerwick.ini");
         BoxSeam::clear();
         add_account(typed, false);
-        QCOMPARE(items(MainForm->ui->AccountCombo), (QStringList{"Main", "Savings", "Payroll"}));
+        QCOMPARE(items(WindowTestAccess::ui(MainForm)->AccountCombo),
+                 (QStringList{"Main", "Savings", "Payroll"}));
         QCOMPARE(get_current_account(), QString("Main"));
         QCOMPARE(read_file("Ledgerwick.ini"), before);
         QCOMPARE(BoxSeam::shown().size(), message ? 1 : 0);
@@ -173,19 +175,19 @@ private slots:
         QFETCH(QString, deleted);
         QFETCH(QString, next);
         start_program();
-        MainForm->ui->AccountCombo->setCurrentIndex(chosen);
+        WindowTestAccess::ui(MainForm)->AccountCombo->setCurrentIndex(chosen);
         // Unsaved edits of the deleted account leave no trace.
-        MainForm->ui->NameEdit->setText("edited");
+        WindowTestAccess::ui(MainForm)->NameEdit->setText("edited");
         BoxSeam::clear();
         BoxSeam::push(mrYes);
-        MainForm->ui->DeleteAccountButton->click();
+        WindowTestAccess::ui(MainForm)->DeleteAccountButton->click();
         const ShownBox& box = BoxSeam::shown().first();
         QCOMPARE(box.title, QString("Delete This Account?"));
         QCOMPARE(box.text, deleted);
         QCOMPARE(box.caption, QString("Ledgerwick"));
         QCOMPARE(get_current_account(), next);
         QCOMPARE(state().current_account, next);
-        QVERIFY(!items(MainForm->ui->AccountCombo).contains(deleted));
+        QVERIFY(!items(WindowTestAccess::ui(MainForm)->AccountCombo).contains(deleted));
         QVERIFY(
             !items(WindowTestAccess::ui(ExportForm3)->ExportAccountsComboBox).contains(deleted));
         QVERIFY(!settings().section_exists(deleted));
@@ -195,29 +197,30 @@ private slots:
     void delete_only_account_and_answer_no() {
         make_data_folder({{"Ledgerwick.ini", "[Ledgerwick]\nLastAccount=Solo\n[Solo]\nName=S\n"}});
         start_program();
-        QCOMPARE(MainForm->ui->NameEdit->text(), QString("S"));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->NameEdit->text(), QString("S"));
         BoxSeam::push(mrNo);
-        MainForm->ui->DeleteAccountButton->click();
+        WindowTestAccess::ui(MainForm)->DeleteAccountButton->click();
         QVERIFY(settings().section_exists("Solo"));
         QCOMPARE(get_current_account(), QString("Solo"));
 
         BoxSeam::push(mrYes);
-        MainForm->ui->DeleteAccountButton->click();
-        QCOMPARE(MainForm->ui->AccountCombo->count(), 0);
+        WindowTestAccess::ui(MainForm)->DeleteAccountButton->click();
+        QCOMPARE(WindowTestAccess::ui(MainForm)->AccountCombo->count(), 0);
         QCOMPARE(get_current_account(), QString());
-        QCOMPARE(MainForm->ui->NameEdit->text(), QString("S")); // fields as they were
+        QCOMPARE(WindowTestAccess::ui(MainForm)->NameEdit->text(),
+                 QString("S")); // fields as they were
         QVERIFY(!settings().section_exists("Solo"));
     }
 
     void restart_brings_accounts_back() {
         start_program();
         add_account("Travel", false);
-        MainForm->ui->RoutingNumberEdit->setText("021000021");
+        WindowTestAccess::ui(MainForm)->RoutingNumberEdit->setText("021000021");
         stop_program();
         start_program();
         QCOMPARE(get_current_account(), QString("Travel"));
-        QCOMPARE(MainForm->ui->RoutingNumberEdit->text(), QString("021000021"));
-        QCOMPARE(items(MainForm->ui->AccountCombo).last(), QString("Travel"));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->RoutingNumberEdit->text(), QString("021000021"));
+        QCOMPARE(items(WindowTestAccess::ui(MainForm)->AccountCombo).last(), QString("Travel"));
     }
 };
 

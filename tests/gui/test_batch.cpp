@@ -8,6 +8,7 @@
 #include "PrintFixture.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_MainUnit.h"
 
 #include "files/SaveFile.h"
@@ -44,7 +45,7 @@ QStringList pdf_names() {
 // Presses "Print to PDF" and accepts the export dialog with the name it proposes.
 void print_to_pdf(bool accept = true) {
     report::DialogSeam::push_answer({accept, {}, {}});
-    QTest::mouseClick(MainForm->ui->Button1, Qt::LeftButton);
+    QTest::mouseClick(WindowTestAccess::ui(MainForm)->Button1, Qt::LeftButton);
 }
 
 // The pages of a PDF, each as its text with blanks squeezed.
@@ -96,8 +97,8 @@ private slots:
         QVERIFY(pages[1].contains("A1 1001 | Bolt & Nut | 7.00 | 03-16-2025"));
         QVERIFY(pages[2].contains("A1 1002 | Cable Co | 1,000.00 | 03-17-2025"));
         QCOMPARE(next_number(), QString("1003"));
-        QCOMPARE(MainForm->ui->NumRowsLabel->text(), QString("3 rows"));
-        QCOMPARE(MainForm->ui->StatusLabel->text(),
+        QCOMPARE(WindowTestAccess::ui(MainForm)->NumRowsLabel->text(), QString("3 rows"));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->StatusLabel->text(),
                  QString("Printed checks 1000-1002 into Check1000-1002.pdf"));
         QCOMPARE(report::DialogSeam::shown(), QStringList{"Export to PDF"});
         QVERIFY(BoxSeam::shown().isEmpty());
@@ -163,7 +164,7 @@ private slots:
         for (int i = 0; i < payees.size(); ++i)
             QVERIFY2(pages[i].contains(QString("A1 %1 | %2 |").arg(1000 + i).arg(payees[i])),
                      qPrintable(pages[i]));
-        QCOMPARE(MainForm->ui->NumRowsLabel->text(), rows);
+        QCOMPARE(WindowTestAccess::ui(MainForm)->NumRowsLabel->text(), rows);
     }
 
     void one_field_line_has_no_amount() {
@@ -188,7 +189,7 @@ private slots:
 
     void empty_date_is_today_in_the_chosen_form() {
         start("Acme,1,,memo\n");
-        MainForm->ui->YearFirstRadio->setChecked(true);
+        WindowTestAccess::ui(MainForm)->YearFirstRadio->setChecked(true);
         print_to_pdf();
         QVERIFY(pdf_pages("Check1000-1000.pdf")
                     .first()
@@ -244,9 +245,9 @@ private slots:
         start("Name,Amount\n\n,,\n");
         const test_support::QueueWatch queue;
         if (pdf)
-            QTest::mouseClick(MainForm->ui->Button1, Qt::LeftButton);
+            QTest::mouseClick(WindowTestAccess::ui(MainForm)->Button1, Qt::LeftButton);
         else
-            QTest::mouseClick(MainForm->ui->RunBatchButton, Qt::LeftButton);
+            QTest::mouseClick(WindowTestAccess::ui(MainForm)->RunBatchButton, Qt::LeftButton);
         QCOMPARE(box_titles(), QStringList{"No checks to print"});
         QVERIFY(BoxSeam::shown()[0].text.startsWith(data_folder() + "batch.csv"));
         QVERIFY(report::DialogSeam::shown().isEmpty());
@@ -257,7 +258,7 @@ private slots:
 
     void no_printer_chosen() {
         start("Acme,1\n");
-        MainForm->ui->PrinterDropdown->setCurrentIndex(-1);
+        WindowTestAccess::ui(MainForm)->PrinterDropdown->setCurrentIndex(-1);
         print_to_pdf();
         QCOMPARE(box_titles(), QStringList{"Need to Choose Printer"});
         // It says where the printer is chosen.
@@ -270,15 +271,15 @@ private slots:
 
     void missing_file_and_empty_name() {
         start("Acme,1\n");
-        MainForm->ui->CSVFileEdit->setText("nothing.csv");
+        WindowTestAccess::ui(MainForm)->CSVFileEdit->setText("nothing.csv");
         print_to_pdf();
         QCOMPARE(BoxSeam::shown().size(), 1);
         QCOMPARE(BoxSeam::shown()[0].title, QString("Cannot find file"));
         QCOMPARE(BoxSeam::shown()[0].text, data_folder() + "nothing.csv");
 
         BoxSeam::clear();
-        MainForm->ui->CSVFileEdit->clear();
-        QTest::mouseClick(MainForm->ui->RunBatchButton, Qt::LeftButton);
+        WindowTestAccess::ui(MainForm)->CSVFileEdit->clear();
+        QTest::mouseClick(WindowTestAccess::ui(MainForm)->RunBatchButton, Qt::LeftButton);
         QCOMPARE(box_titles(), QStringList{"Need CSV File"});
         // "Print to PDF" has no test of its own for an empty name: the run finds no file.
         BoxSeam::clear();
@@ -308,9 +309,9 @@ private slots:
     void status_names_the_pdf_file_written() {
         start("Acme,1\nBolt,2\n");
         report::DialogSeam::push_answer({true, pdf_folder() + "March rent.pdf", {}});
-        QTest::mouseClick(MainForm->ui->Button1, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(MainForm)->Button1, Qt::LeftButton);
         QCOMPARE(pdf_names(), QStringList{"March rent.pdf"});
-        QCOMPARE(MainForm->ui->StatusLabel->text(),
+        QCOMPARE(WindowTestAccess::ui(MainForm)->StatusLabel->text(),
                  QString("Printed checks 1000-1001 into March rent.pdf"));
     }
 
@@ -321,7 +322,7 @@ private slots:
         QVERIFY(pdf_names().isEmpty());
         QVERIFY(program_fixture::register_rows().isEmpty());
         QCOMPARE(next_number(), QString("1000"));
-        QCOMPARE(MainForm->ui->StatusLabel->text(),
+        QCOMPARE(WindowTestAccess::ui(MainForm)->StatusLabel->text(),
                  QString("Nothing printed: the PDF file was not saved (cancelled)"));
     }
 
@@ -339,7 +340,7 @@ private slots:
         QVERIFY(pdf_names().isEmpty());
         QVERIFY(program_fixture::register_rows().isEmpty());
         QCOMPARE(next_number(), QString("1000"));
-        QCOMPARE(MainForm->ui->StatusLabel->text(),
+        QCOMPARE(WindowTestAccess::ui(MainForm)->StatusLabel->text(),
                  QString("Nothing printed: Cannot Prepare Page"));
     }
 
@@ -354,7 +355,7 @@ private slots:
         QCOMPARE(box_titles(), QStringList{"Cannot Write PDF File"});
         QVERIFY(program_fixture::register_rows().isEmpty());
         QCOMPARE(next_number(), QString("1000"));
-        QCOMPARE(MainForm->ui->StatusLabel->text(),
+        QCOMPARE(WindowTestAccess::ui(MainForm)->StatusLabel->text(),
                  QString("Nothing printed: Cannot Write PDF File"));
     }
 
@@ -435,7 +436,8 @@ private slots:
         QCOMPARE(box_titles(), QStringList{"Batch Stopped"});
         QCOMPARE(BoxSeam::shown()[0].text,
                  QString("No PDF file was written. The next check number is still 1000."));
-        QCOMPARE(MainForm->ui->NumRowsLabel->text(), QString("Stopped, no PDF written"));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->NumRowsLabel->text(),
+                 QString("Stopped, no PDF written"));
     }
 
     // A quote left open on line 1 takes the next three data lines into its memo. The user types
@@ -454,7 +456,7 @@ private slots:
         start("Acme,1\n");
         write_file("stray.csv", "Ann,5.00,,\"memo, with comma,and more\nBob,6.00\nCal,7.00\n"
                                 "Dee,8.00,,\"late\nEve,9.00\n");
-        QLineEdit* file_edit = MainForm->ui->CSVFileEdit;
+        QLineEdit* file_edit = WindowTestAccess::ui(MainForm)->CSVFileEdit;
         QTest::mouseClick(file_edit, Qt::LeftButton);
         QTRY_VERIFY(file_edit->hasFocus());
         QTest::keyClick(file_edit, Qt::Key_A, Qt::ControlModifier);
@@ -495,7 +497,7 @@ private slots:
         QCOMPARE(box_titles(), QStringList{"Invalid CSV File"});
         QCOMPARE(BoxSeam::shown()[0].text,
                  QString("Line 3: a quoted cell is not closed before the end of the file."));
-        QCOMPARE(MainForm->ui->NumRowsLabel->text(), QString("2 rows"));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->NumRowsLabel->text(), QString("2 rows"));
         QVERIFY(report::DialogSeam::shown().isEmpty());
         QVERIFY(pdf_names().isEmpty());
         QVERIFY(program_fixture::register_rows().isEmpty());
@@ -522,22 +524,22 @@ private slots:
         f.close();
         state().account_changed = false;
         FileDialogSeam::push(chosen);
-        QTest::mouseClick(MainForm->ui->CVSButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(MainForm)->CVSButton, Qt::LeftButton);
         QCOMPARE(FileDialogSeam::shown().size(), 1);
         QCOMPARE(FileDialogSeam::shown()[0].title, QString("Data Files"));
         QCOMPARE(FileDialogSeam::shown()[0].filter,
                  QString("csv Files (*.csv)|*.csv|All Files (*.*)|*.*"));
         QCOMPARE(QDir(FileDialogSeam::shown()[0].folder).canonicalPath(),
                  QDir(data_folder()).canonicalPath());
-        QCOMPARE(MainForm->ui->CSVFileEdit->text(), chosen);
-        QCOMPARE(MainForm->ui->NumRowsLabel->text(), QString("3 rows"));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->CSVFileEdit->text(), chosen);
+        QCOMPARE(WindowTestAccess::ui(MainForm)->NumRowsLabel->text(), QString("3 rows"));
         QVERIFY(state().account_changed);
 
         // A cancelled dialog changes nothing.
         state().account_changed = false;
         FileDialogSeam::push_cancel();
-        QTest::mouseClick(MainForm->ui->CVSButton, Qt::LeftButton);
-        QCOMPARE(MainForm->ui->CSVFileEdit->text(), chosen);
+        QTest::mouseClick(WindowTestAccess::ui(MainForm)->CVSButton, Qt::LeftButton);
+        QCOMPARE(WindowTestAccess::ui(MainForm)->CSVFileEdit->text(), chosen);
         QVERIFY(!state().account_changed);
     }
 };

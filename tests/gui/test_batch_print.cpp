@@ -6,6 +6,7 @@
 #include "PrintFixture.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_MainUnit.h"
 
 #include "ini/IniFile.h"
@@ -27,11 +28,12 @@ namespace {
 // Presses "Run Template With CSV File" and returns the pages the queue printed.
 QList<PrintedPage> run_batch(int expected) {
     return print_fixture::print_and_read(
-        [] { QTest::mouseClick(MainForm->ui->RunBatchButton, Qt::LeftButton); }, expected);
+        [] { QTest::mouseClick(WindowTestAccess::ui(MainForm)->RunBatchButton, Qt::LeftButton); },
+        expected);
 }
 
 QString status_line() {
-    return MainForm->ui->StatusLabel->text();
+    return WindowTestAccess::ui(MainForm)->StatusLabel->text();
 }
 
 QString next_number_on_disk() {
@@ -93,7 +95,7 @@ private slots:
     // numbers are on disk after it.
     void typed_number_starts_the_run() {
         start("Acme,1\nBolt,2\n", 1, {}, "UseBatchDatabase=1\n");
-        QLineEdit* number = MainForm->ui->AccountCheckNumEdit;
+        QLineEdit* number = WindowTestAccess::ui(MainForm)->AccountCheckNumEdit;
         QTest::mouseClick(number, Qt::LeftButton);
         QTRY_VERIFY(number->hasFocus());
         QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
@@ -196,7 +198,8 @@ private slots:
         QCOMPARE(BoxSeam::shown()[1].text,
                  QString("2 checks were printed, numbers 1000 to 1001. To print the rest, start "
                          "from line 3 of batch.csv. The next check number is 1002."));
-        QCOMPARE(MainForm->ui->NumRowsLabel->text(), QString("Stopped after 2 printed"));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->NumRowsLabel->text(),
+                 QString("Stopped after 2 printed"));
         QCOMPARE(status_line(),
                  QString("Printed checks 1000-1001 on CheckPDF; stopped: Invalid Date"));
         QCOMPARE(recorded_numbers(), (QStringList{"CheckNumber=1000", "CheckNumber=1001"}));
@@ -224,7 +227,8 @@ private slots:
         QCOMPARE(BoxSeam::shown()[0].text,
                  QString("2 checks were printed, numbers 1000 to 1001. To print the rest, start "
                          "from line 3 of batch.csv. The next check number is 1002."));
-        QCOMPARE(MainForm->ui->NumRowsLabel->text(), QString("Stopped after 2 printed"));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->NumRowsLabel->text(),
+                 QString("Stopped after 2 printed"));
         QCOMPARE(status_line(),
                  QString("Printed checks 1000-1001 on CheckPDF; stopped: Cancel was pressed"));
     }
@@ -323,7 +327,8 @@ private slots:
         start("Name;Amount;Date;Memo\nM\u00fcller GmbH;1.234,50;17.12.2026;Rechnung 1\n"
               "B\u00e4ckerei Schmidt;12,5;01.02.2026;Mehl\n",
               1, {}, "UseBatchDatabase=1\n");
-        QPushButton* button = pdf ? MainForm->ui->Button1 : MainForm->ui->RunBatchButton;
+        QPushButton* button = pdf ? WindowTestAccess::ui(MainForm)->Button1
+                                  : WindowTestAccess::ui(MainForm)->RunBatchButton;
         const QList<PrintedPage> pages = print_fixture::print_and_read(
             [button] { QTest::mouseClick(button, Qt::LeftButton); }, 0);
         QCOMPARE(pages.size(), 0);
@@ -366,11 +371,11 @@ private slots:
         QFETCH(QString, title);
         start("Acme,1\nBolt,2\n", 1, {}, "UseBatchDatabase=1\n");
         if (fault == 0)
-            MainForm->ui->BatchTemplateCombo->setCurrentIndex(-1);
+            WindowTestAccess::ui(MainForm)->BatchTemplateCombo->setCurrentIndex(-1);
         else if (fault == 1)
             QVERIFY(QFile::remove(program_fixture::data_folder() + "Batch Test.fr3"));
         else
-            MainForm->ui->AccountCheckNumEdit->setText("abc");
+            WindowTestAccess::ui(MainForm)->AccountCheckNumEdit->setText("abc");
         const QString before = next_number();
         QCOMPARE(run_batch(0).size(), 0);
         QCOMPARE(box_titles(), QStringList{title});

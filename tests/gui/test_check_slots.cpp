@@ -7,6 +7,7 @@
 #include "PrintFixture.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_MainUnit.h"
 
 #include "ini/IniFile.h"
@@ -27,7 +28,7 @@ using print_fixture::PrintedPage;
 namespace {
 
 Ui::TMainForm* ui() {
-    return MainForm->ui;
+    return WindowTestAccess::ui(MainForm);
 }
 
 // A word pdftotext found on a page, with its top edge in points from the page's top.

@@ -10,6 +10,7 @@
 #include "Program.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_AboutUnit.h"
 #include "ui_Help1Unit.h"
 #include "ui_MainUnit.h"
@@ -58,7 +59,7 @@ int element_top(HtPanel* panel, const QString& id) {
 }
 
 HtPanel* panel() {
-    return HelpForm->ui->HtPanel1;
+    return WindowTestAccess::ui(HelpForm)->HtPanel1;
 }
 
 int scroll_value() {
@@ -73,7 +74,7 @@ int expected_scroll(const QString& id) {
 void click_user_data_label(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                            QWidget* label = nullptr) {
     if (!label)
-        label = MainForm->ui->UserDataFolderLabel;
+        label = WindowTestAccess::ui(MainForm)->UserDataFolderLabel;
     QTest::mouseClick(label, button, modifiers, QPoint(5, 5));
 }
 
@@ -90,7 +91,7 @@ class TestHelpAbout : public QObject {
             files.insert(it.key(), it.value());
         program_fixture::make_data_folder(files);
         program_fixture::start_program();
-        MainForm->ui->TabControl1->setCurrentIndex(0);
+        WindowTestAccess::ui(MainForm)->TabControl1->setCurrentIndex(0);
     }
 
 private slots:
@@ -125,8 +126,8 @@ private slots:
         // Start from another section, so that every row really moves the view.
         HelpForm->show_help_for_tab(tab == 2 ? 3 : 2);
         QVERIFY(QTest::qWaitForWindowExposed(HelpForm));
-        MainForm->ui->TabControl1->setCurrentIndex(tab);
-        QTest::mouseClick(MainForm->ui->HelpBatchButton, Qt::LeftButton);
+        WindowTestAccess::ui(MainForm)->TabControl1->setCurrentIndex(tab);
+        QTest::mouseClick(WindowTestAccess::ui(MainForm)->HelpBatchButton, Qt::LeftButton);
         QVERIFY(HelpForm->isVisible());
         QVERIFY(!HelpForm->isModal());
         QVERIFY(element_top(panel(), id) >= 0);
@@ -135,7 +136,7 @@ private slots:
 
     void help_page_shows_version_year_and_images() {
         start_with_help();
-        QTest::mouseClick(MainForm->ui->HelpBatchButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(MainForm)->HelpBatchButton, Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowExposed(HelpForm));
         const QString text = panel()->toPlainText();
         QVERIFY(!version_text.isEmpty());
@@ -185,7 +186,7 @@ private slots:
         program_fixture::start_program();
         const QString path = program_fixture::data_folder() + "Help/help.html";
         QCOMPARE(panel()->toPlainText(), "File " + path + " not found");
-        QTest::mouseClick(MainForm->ui->HelpBatchButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(MainForm)->HelpBatchButton, Qt::LeftButton);
         QVERIFY(HelpForm->isVisible());
         QCOMPARE(scroll_value(), 0);
     }
@@ -199,13 +200,13 @@ private slots:
         }
         page += "<p id=\"version\">v</p></body></html>"; // no "Settings" section
         start_with_help({{"Help/help.html", page}});
-        MainForm->ui->TabControl1->setCurrentIndex(2);
-        QTest::mouseClick(MainForm->ui->HelpBatchButton, Qt::LeftButton);
+        WindowTestAccess::ui(MainForm)->TabControl1->setCurrentIndex(2);
+        QTest::mouseClick(WindowTestAccess::ui(MainForm)->HelpBatchButton, Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowExposed(HelpForm));
         const int at = scroll_value();
         QVERIFY(at > 0);
-        MainForm->ui->TabControl1->setCurrentIndex(4);
-        QTest::mouseClick(MainForm->ui->HelpBatchButton, Qt::LeftButton);
+        WindowTestAccess::ui(MainForm)->TabControl1->setCurrentIndex(4);
+        QTest::mouseClick(WindowTestAccess::ui(MainForm)->HelpBatchButton, Qt::LeftButton);
         QCOMPARE(scroll_value(), at);
     }
 
@@ -293,18 +294,18 @@ private slots:
 
     void window_menu_help_keeps_the_scroll_and_escape_hides() {
         start_with_help();
-        MainForm->ui->TabControl1->setCurrentIndex(3);
-        QTest::mouseClick(MainForm->ui->HelpBatchButton, Qt::LeftButton);
+        WindowTestAccess::ui(MainForm)->TabControl1->setCurrentIndex(3);
+        QTest::mouseClick(WindowTestAccess::ui(MainForm)->HelpBatchButton, Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowExposed(HelpForm));
         const int at = scroll_value();
         QVERIFY(at > 0);
         // Asked for again while it is open behind the main window, it comes to the front.
         MainForm->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(MainForm));
-        QTest::mouseClick(MainForm->ui->HelpBatchButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(MainForm)->HelpBatchButton, Qt::LeftButton);
         QTRY_VERIFY(HelpForm->isActiveWindow());
         QCOMPARE(scroll_value(), at);
-        QTest::mouseClick(HelpForm->ui->Button1, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(HelpForm)->Button1, Qt::LeftButton);
         QVERIFY(!HelpForm->isVisible());
         MainForm->main_window_proc(TMainForm::kHelpCommand);
         QVERIFY(HelpForm->isVisible());
@@ -322,7 +323,7 @@ private slots:
         start_with_help();
         MainForm->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(MainForm));
-        Ui::TMainForm* ui = MainForm->ui;
+        Ui::TMainForm* ui = WindowTestAccess::ui(MainForm);
         QMenu* menu = MainForm->window_menu()->menu();
         QToolButton* button = ui->WindowMenuButton;
         QVERIFY(!button->toolTip().isEmpty());
@@ -347,7 +348,7 @@ private slots:
                      QString("About..."));
             QTimer::singleShot(200, [&] {
                 about_shown = AboutBox->isVisible();
-                AboutBox->ui->CloseButton->click();
+                WindowTestAccess::ui(AboutBox)->CloseButton->click();
             });
             QTest::keyClick(menu, Qt::Key_Return);
         });
@@ -376,7 +377,7 @@ private slots:
         MainForm->main_window_proc(TMainForm::kHelpCommand);
         QVERIFY(QTest::qWaitForWindowExposed(HelpForm));
         const QString page = panel()->toPlainText();
-        const QString button = MainForm->ui->WindowMenuButton->text();
+        const QString button = WindowTestAccess::ui(MainForm)->WindowMenuButton->text();
         QVERIFY2(page.contains(button + " button"), qPrintable(button));
         QVERIFY(page.contains("window menu"));
         QVERIFY(page.contains("About..."));
@@ -384,7 +385,7 @@ private slots:
 
     void help_window_opens_beside_the_main_window() {
         start_with_help();
-        QTest::mouseClick(MainForm->ui->HelpBatchButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(MainForm)->HelpBatchButton, Qt::LeftButton);
         const QRect screen = MainForm->screen()->availableGeometry();
         QCOMPARE(HelpForm->screen(), MainForm->screen());
         QVERIFY(screen.contains(HelpForm->frameGeometry()));
@@ -393,7 +394,7 @@ private slots:
         // Moved away by the user, it stays where the user put it.
         HelpForm->hide();
         HelpForm->move(screen.topLeft() + QPoint(3, 4));
-        QTest::mouseClick(MainForm->ui->HelpBatchButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(MainForm)->HelpBatchButton, Qt::LeftButton);
         QCOMPARE(HelpForm->pos(), screen.topLeft() + QPoint(3, 4));
     }
 
@@ -426,7 +427,7 @@ private slots:
 
     void about_window_labels() {
         start_with_help();
-        Ui::TAboutBox* ui = AboutBox->ui;
+        Ui::TAboutBox* ui = WindowTestAccess::ui(AboutBox);
         QCOMPARE(ui->Label1->text(), QString("Ledgerwick"));
         QCOMPARE(ui->Label2->text(), QString("By Brambleton Software"));
         QVERIFY(ui->Label3->text().contains("2025"));
@@ -444,7 +445,7 @@ private slots:
 
     void about_window_animates_while_open() {
         start_with_help();
-        MovableLayout* texts = AboutBox->ui->Layout2;
+        MovableLayout* texts = WindowTestAccess::ui(AboutBox)->Layout2;
         QCOMPARE(texts->PositionY(), 280.0);
         QVERIFY(AboutBox->FloatAnimation1->Running()); // the picture turns from creation on
         QVERIFY(!AboutBox->GaussianBlurEffect1->isEnabled());
@@ -461,7 +462,7 @@ private slots:
             });
             QTimer::singleShot(2400, [&] {
                 late = texts->PositionY();
-                QTest::mouseClick(AboutBox->ui->CloseButton, Qt::LeftButton);
+                QTest::mouseClick(WindowTestAccess::ui(AboutBox)->CloseButton, Qt::LeftButton);
             });
             MainForm->main_window_proc(TMainForm::kAboutCommand);
             QVERIFY2(early > 200, qPrintable(QString::number(early))); // slides up from 280 again
@@ -533,7 +534,7 @@ private slots:
 
     void ctrl_click_on_user_data_folder_reports_computer_info() {
         start_with_help();
-        MainForm->ui->TabControl1->setCurrentIndex(4);
+        WindowTestAccess::ui(MainForm)->TabControl1->setCurrentIndex(4);
         CrashDialogSeam::arm();
         FileDialogSeam::arm();
         const QString saved = program_fixture::data_folder() + "computer-info.txt";
@@ -544,7 +545,8 @@ private slots:
         // Other buttons and keys, and the folder text itself, do nothing.
         click_user_data_label(Qt::RightButton, Qt::ControlModifier);
         click_user_data_label(Qt::LeftButton, Qt::NoModifier);
-        click_user_data_label(Qt::LeftButton, Qt::ControlModifier, MainForm->ui->UserDataFolder);
+        click_user_data_label(Qt::LeftButton, Qt::ControlModifier,
+                              WindowTestAccess::ui(MainForm)->UserDataFolder);
         // Whatever the clicks set going has run once an event posted after them has.
         bool drained = false;
         QTimer::singleShot(0, [&drained] { drained = true; });
@@ -578,7 +580,7 @@ private slots:
         bool ran = false;
         QTimer::singleShot(0, [&] { ran = true; });
         QTRY_VERIFY(ran);
-        QTest::mouseClick(MainForm->ui->HelpBatchButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(MainForm)->HelpBatchButton, Qt::LeftButton);
         QVERIFY(HelpForm->isVisible());
     }
 };

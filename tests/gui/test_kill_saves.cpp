@@ -12,6 +12,7 @@
 #include "PrintFixture.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_MainUnit.h"
 
 #include "ini/IniFile.h"
@@ -304,11 +305,12 @@ private:
         BoxSeam::clear();
         BoxSeam::arm();
         start_program();
-        const QString name = MainForm->ui->NameEdit->text();
+        const QString name = WindowTestAccess::ui(MainForm)->NameEdit->text();
         QVERIFY2(name.startsWith("Account "), qPrintable(name));
         const int round = name.section(' ', 1).toInt();
         QCOMPARE(IniFile(settings_path()).read_string(kill_probe::kAccount, "Name"), name);
-        QCOMPARE(MainForm->ui->AccountCheckNumEdit->text(), QString::number(1000 + round));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->AccountCheckNumEdit->text(),
+                 QString::number(1000 + round));
         QVERIFY(BoxSeam::shown().isEmpty());
     }
 };

@@ -10,6 +10,7 @@
 #include "MymessageFMX.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_AddAccountUnit.h"
 #include "ui_CustomVars.h"
 #include "ui_EditPayee.h"
@@ -42,7 +43,7 @@ const char* kPayees = "[Ledgerwick]\n"
                       "Amount=3\n";
 
 Ui::TMainForm* ui() {
-    return MainForm->ui;
+    return WindowTestAccess::ui(MainForm);
 }
 
 QString stored(const QString& payee, const char* key) {
@@ -396,7 +397,7 @@ QString differences(const PayeeModel& model, qsizetype boxes_before) {
         problems << "LastPayee names no section: " + *model.last_payee;
     if (!MainForm)
         return problems.join('\n');
-    Ui::TMainForm* form = MainForm->ui;
+    Ui::TMainForm* form = WindowTestAccess::ui(MainForm);
     const QString shown = QString("%1 / %2 / %3")
                               .arg(form->PayeeCombo->currentText(), form->AmountEdit->text(),
                                    form->PayeeMemoEdit->toPlainText());
@@ -446,7 +447,7 @@ private:
         return *(items.begin() + pick(int(items.size())));
     }
 
-    static QLineEdit* payee_box() { return MainForm->ui->PayeeCombo->lineEdit(); }
+    static QLineEdit* payee_box() { return WindowTestAccess::ui(MainForm)->PayeeCombo->lineEdit(); }
 
     // A closed dialog gives the activation back to the main window, as a window manager does;
     // the offscreen platform may leave none active, and then no focus change is told.
@@ -522,7 +523,7 @@ private:
         }
     }
     void do_choose() {
-        QComboBox* combo = MainForm->ui->PayeeCombo;
+        QComboBox* combo = WindowTestAccess::ui(MainForm)->PayeeCombo;
         if (combo->count() == 0)
             return;
         const int index = pick(combo->count());
@@ -545,7 +546,7 @@ private:
         const QString text = one_of<QString>({"50", "12.5", "300", "0.99", ""});
         log << "type amount " + text;
         leave_box_if_focused();
-        QLineEdit* edit = MainForm->ui->AmountEdit;
+        QLineEdit* edit = WindowTestAccess::ui(MainForm)->AmountEdit;
         QTest::mouseClick(edit, Qt::LeftButton);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         if (text.isEmpty())
@@ -558,7 +559,7 @@ private:
         const QString text = one_of<QString>({"Fence", "Net 30", ""});
         log << "type memo " + text;
         leave_box_if_focused();
-        QPlainTextEdit* memo = MainForm->ui->PayeeMemoEdit;
+        QPlainTextEdit* memo = WindowTestAccess::ui(MainForm)->PayeeMemoEdit;
         QTest::mouseClick(memo->viewport(), Qt::LeftButton);
         QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
         if (text.isEmpty())
@@ -571,14 +572,14 @@ private:
         const int other = one_of({0, 1, 3, 4});
         log << QString("switch to tab %1 and back").arg(other);
         leave_box_if_focused();
-        QTabBar* bar = MainForm->ui->TabControl1->tabBar();
+        QTabBar* bar = WindowTestAccess::ui(MainForm)->TabControl1->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(other).center());
         m_model.save_point();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
         m_model.save_point();
     }
     void do_switch_accounts() {
-        QComboBox* accounts = MainForm->ui->AccountCombo;
+        QComboBox* accounts = WindowTestAccess::ui(MainForm)->AccountCombo;
         const int other = accounts->currentIndex() == 0 ? 1 : 0;
         log << "switch to account " + accounts->itemText(other);
         leave_box_if_focused();
@@ -588,7 +589,7 @@ private:
         log << "print (refused: no template)";
         leave_box_if_focused();
         BoxSeam::push(mrOk);
-        QTest::mouseClick(MainForm->ui->PrintSingleButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(MainForm)->PrintSingleButton, Qt::LeftButton);
         QCOMPARE(BoxSeam::shown().last().title, QString("Need Template File"));
         back_to_main_window();
         m_model.print();
@@ -597,21 +598,23 @@ private:
     void do_payee_dialog() {
         leave_box_if_focused();
         const int what = pick(3);
-        const QString name = what == 0   ? QString()
-                             : what == 1 ? one_of<QString>({"Walker", "smith", "Acme"})
-                                         : MainForm->ui->PayeeCombo->itemText(pick(
-                                               std::max(1, MainForm->ui->PayeeCombo->count())));
+        const QString name =
+            what == 0   ? QString()
+            : what == 1 ? one_of<QString>({"Walker", "smith", "Acme"})
+                        : WindowTestAccess::ui(MainForm)->PayeeCombo->itemText(pick(
+                              std::max(1, WindowTestAccess::ui(MainForm)->PayeeCombo->count())));
         if (what == 2 && name.isEmpty())
             return;
         log << (what == 0 ? QString("open and close the payee dialog")
                           : QString("payee dialog: %1 %2").arg(what == 1 ? "add" : "delete", name));
-        with_dialog_once_up(EditPayeeForm, MainForm->ui->Button2, [what, name] {
+        with_dialog_once_up(EditPayeeForm, WindowTestAccess::ui(MainForm)->Button2, [what, name] {
             if (what == 1) {
-                QTest::keyClicks(EditPayeeForm->ui->AddPayeeEdit, name);
-                QTest::mouseClick(EditPayeeForm->ui->AddButton, Qt::LeftButton);
+                QTest::keyClicks(WindowTestAccess::ui(EditPayeeForm)->AddPayeeEdit, name);
+                QTest::mouseClick(WindowTestAccess::ui(EditPayeeForm)->AddButton, Qt::LeftButton);
             } else if (what == 2) {
-                select_combo_item(EditPayeeForm->ui->DeletePayeeCombo, name);
-                QTest::mouseClick(EditPayeeForm->ui->DeleteButton, Qt::LeftButton);
+                select_combo_item(WindowTestAccess::ui(EditPayeeForm)->DeletePayeeCombo, name);
+                QTest::mouseClick(WindowTestAccess::ui(EditPayeeForm)->DeleteButton,
+                                  Qt::LeftButton);
             }
         });
         back_to_main_window();
@@ -625,12 +628,12 @@ private:
         const QString value = one_of<QString>({"Unit 4", "PO 99"});
         log << "custom item 1: " + value;
         leave_box_if_focused();
-        with_dialog(VarForm, MainForm->ui->CustomButton, [value] {
+        with_dialog(VarForm, WindowTestAccess::ui(MainForm)->CustomButton, [value] {
             QLineEdit* item = VarForm->value_edit(1);
             QTest::mouseClick(item, Qt::LeftButton);
             QTest::keyClick(item, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(item, value);
-            QTest::mouseClick(VarForm->ui->SaveCustomButton, Qt::LeftButton);
+            QTest::mouseClick(WindowTestAccess::ui(VarForm)->SaveCustomButton, Qt::LeftButton);
         });
         back_to_main_window();
         m_model.custom_item(value);
@@ -834,7 +837,7 @@ private slots:
         QString shown;
         with_dialog(VarForm, ui()->CustomButton, [&shown] {
             shown = VarForm->value_edit(1)->text();
-            QTest::mouseClick(VarForm->ui->SaveCustomButton, Qt::LeftButton);
+            QTest::mouseClick(WindowTestAccess::ui(VarForm)->SaveCustomButton, Qt::LeftButton);
         });
         QCOMPARE(shown, QString("smith item"));
         QCOMPARE(stored("Smith", "Custom1"), QString("smith item"));
@@ -856,9 +859,9 @@ private slots:
         type_over(ui()->AmountEdit, "77");
         QTimer::singleShot(0, [] {
             QTRY_VERIFY(AddAccountForm->isVisible());
-            AddAccountForm->ui->CopyCheckBox->setChecked(false);
-            QTest::keyClicks(AddAccountForm->ui->NewAccountEdit, "Savings");
-            QTest::mouseClick(AddAccountForm->ui->AddButton, Qt::LeftButton);
+            WindowTestAccess::ui(AddAccountForm)->CopyCheckBox->setChecked(false);
+            QTest::keyClicks(WindowTestAccess::ui(AddAccountForm)->NewAccountEdit, "Savings");
+            QTest::mouseClick(WindowTestAccess::ui(AddAccountForm)->AddButton, Qt::LeftButton);
         });
         click_tab(0);
         QTest::mouseClick(ui()->AddAccountButton, Qt::LeftButton);
@@ -882,11 +885,12 @@ private slots:
         type_over(ui()->AmountEdit, "77");
         with_dialog(EditPayeeForm, ui()->Button2, [action] {
             if (action == "add") {
-                QTest::keyClicks(EditPayeeForm->ui->AddPayeeEdit, "Acme");
-                QTest::mouseClick(EditPayeeForm->ui->AddButton, Qt::LeftButton);
+                QTest::keyClicks(WindowTestAccess::ui(EditPayeeForm)->AddPayeeEdit, "Acme");
+                QTest::mouseClick(WindowTestAccess::ui(EditPayeeForm)->AddButton, Qt::LeftButton);
             } else {
-                select_combo_item(EditPayeeForm->ui->DeletePayeeCombo, "Brown");
-                QTest::mouseClick(EditPayeeForm->ui->DeleteButton, Qt::LeftButton);
+                select_combo_item(WindowTestAccess::ui(EditPayeeForm)->DeletePayeeCombo, "Brown");
+                QTest::mouseClick(WindowTestAccess::ui(EditPayeeForm)->DeleteButton,
+                                  Qt::LeftButton);
             }
         });
         QCOMPARE(stored("Jones", "Amount"), QString("77.00"));
@@ -913,8 +917,8 @@ private slots:
             click_tab(0);
         } else {
             with_dialog(EditPayeeForm, ui()->Button2, [] {
-                QTest::keyClicks(EditPayeeForm->ui->AddPayeeEdit, "   ");
-                QTest::mouseClick(EditPayeeForm->ui->AddButton, Qt::LeftButton);
+                QTest::keyClicks(WindowTestAccess::ui(EditPayeeForm)->AddPayeeEdit, "   ");
+                QTest::mouseClick(WindowTestAccess::ui(EditPayeeForm)->AddButton, Qt::LeftButton);
             });
         }
         QCOMPARE(read_file("Payees.ini"), before);

@@ -7,6 +7,7 @@
 #include "MymessageFMX.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_CustomVars.h"
 #include "ui_EditPayee.h"
 #include "ui_MainUnit.h"
@@ -57,15 +58,15 @@ void start_with(const QString& payeeFile, const QString& settings = kSettings) {
 
 // Chooses item `index` of the payee box from its list, as a user does.
 void choose(int index) {
-    choose_from_list(MainForm->ui->PayeeCombo, index);
+    choose_from_list(WindowTestAccess::ui(MainForm)->PayeeCombo, index);
 }
 
 void add_payee(const QString& name) {
     with_dialog(
-        EditPayeeForm, [] { MainForm->ui->Button2->click(); },
+        EditPayeeForm, [] { WindowTestAccess::ui(MainForm)->Button2->click(); },
         [name] {
-            EditPayeeForm->ui->AddPayeeEdit->setText(name);
-            EditPayeeForm->ui->AddButton->click();
+            WindowTestAccess::ui(EditPayeeForm)->AddPayeeEdit->setText(name);
+            WindowTestAccess::ui(EditPayeeForm)->AddButton->click();
         });
 }
 
@@ -85,19 +86,19 @@ private slots:
 
     void last_payee_is_loaded_at_start() {
         start_with(kPayees);
-        Ui::TMainForm* ui = MainForm->ui;
+        Ui::TMainForm* ui = WindowTestAccess::ui(MainForm);
         QCOMPARE(items(ui->PayeeCombo), (QStringList{"Smith", "Jones", "Brown"}));
-        QCOMPARE(items(EditPayeeForm->ui->DeletePayeeCombo),
+        QCOMPARE(items(WindowTestAccess::ui(EditPayeeForm)->DeletePayeeCombo),
                  (QStringList{"Smith", "Jones", "Brown"}));
-        QCOMPARE(EditPayeeForm->ui->DeletePayeeCombo->currentIndex(), -1);
+        QCOMPARE(WindowTestAccess::ui(EditPayeeForm)->DeletePayeeCombo->currentIndex(), -1);
         QCOMPARE(ui->PayeeCombo->currentText(), QString("Jones"));
         QCOMPARE(get_current_payee(), QString("Jones"));
         QCOMPARE(ui->AmountEdit->text(), QString("1234.50"));
         QCOMPARE(ui->PayeeMemoEdit->toPlainText(), QString("Invoice 7\nMarch"));
         // The custom items of the current payee are loaded with the account.
-        QCOMPARE(VarForm->ui->CustomEdit2->text(), QString("PO 99"));
-        QCOMPARE(VarForm->ui->Edit2->text(), QString("Order No."));
-        QCOMPARE(VarForm->ui->Edit1->text(), QString("Custom1"));
+        QCOMPARE(WindowTestAccess::ui(VarForm)->CustomEdit2->text(), QString("PO 99"));
+        QCOMPARE(WindowTestAccess::ui(VarForm)->Edit2->text(), QString("Order No."));
+        QCOMPARE(WindowTestAccess::ui(VarForm)->Edit1->text(), QString("Custom1"));
         QVERIFY(BoxSeam::shown().isEmpty());
     }
 
@@ -120,9 +121,10 @@ private slots:
         QFETCH(QStringList, listed);
         QFETCH(QString, shown);
         start_with(file);
-        QCOMPARE(items(MainForm->ui->PayeeCombo), listed);
-        QCOMPARE(MainForm->ui->PayeeCombo->currentText(), shown);
-        QCOMPARE(MainForm->ui->AmountEdit->text(), shown == "A" ? QString("1.00") : QString());
+        QCOMPARE(items(WindowTestAccess::ui(MainForm)->PayeeCombo), listed);
+        QCOMPARE(WindowTestAccess::ui(MainForm)->PayeeCombo->currentText(), shown);
+        QCOMPARE(WindowTestAccess::ui(MainForm)->AmountEdit->text(),
+                 shown == "A" ? QString("1.00") : QString());
     }
 
     void add_payee_data() {
@@ -144,9 +146,9 @@ private slots:
         QCOMPARE(ini.read_string(section, "Amount", "absent"), QString());
         QCOMPARE(ini.read_string(section, "Memo", "absent"), QString());
         QCOMPARE(ini.read_string("Ledgerwick", "LastPayee"), typed);
-        QCOMPARE(MainForm->ui->PayeeCombo->count(), listed);
-        QCOMPARE(get_combo_text(EditPayeeForm->ui->DeletePayeeCombo), section);
-        QCOMPARE(MainForm->ui->PayeeCombo->currentText(), typed);
+        QCOMPARE(WindowTestAccess::ui(MainForm)->PayeeCombo->count(), listed);
+        QCOMPARE(get_combo_text(WindowTestAccess::ui(EditPayeeForm)->DeletePayeeCombo), section);
+        QCOMPARE(WindowTestAccess::ui(MainForm)->PayeeCombo->currentText(), typed);
         if (section == "Smith") // custom items are kept
             QCOMPARE(ini.read_string("Smith", "Custom1"), QString("Unit 4"));
     }
@@ -156,12 +158,13 @@ private slots:
     void names_typed_after_a_click_on_add_are_added_too() {
         start_with(kPayees);
         with_dialog(
-            EditPayeeForm, [] { MainForm->ui->Button2->click(); },
+            EditPayeeForm, [] { WindowTestAccess::ui(MainForm)->Button2->click(); },
             [] {
                 for (const QString& name :
                      {QStringLiteral("First Co"), QStringLiteral("Second Co")}) {
                     QTest::keyClicks(QApplication::focusWidget(), name);
-                    QTest::mouseClick(EditPayeeForm->ui->AddButton, Qt::LeftButton);
+                    QTest::mouseClick(WindowTestAccess::ui(EditPayeeForm)->AddButton,
+                                      Qt::LeftButton);
                 }
             });
         const QStringList sections = payees().section_names();
@@ -212,18 +215,18 @@ private slots:
         QFETCH(QString, last_payee);
         start_with(payees);
         with_dialog(
-            EditPayeeForm, [] { MainForm->ui->Button2->click(); },
+            EditPayeeForm, [] { WindowTestAccess::ui(MainForm)->Button2->click(); },
             [deleted] {
-                select_combo_item(EditPayeeForm->ui->DeletePayeeCombo, deleted);
-                EditPayeeForm->ui->DeleteButton->click();
+                select_combo_item(WindowTestAccess::ui(EditPayeeForm)->DeletePayeeCombo, deleted);
+                WindowTestAccess::ui(EditPayeeForm)->DeleteButton->click();
             });
         QVERIFY(!::payees().section_exists(deleted));
-        QVERIFY(!items(MainForm->ui->PayeeCombo).contains(deleted));
-        QVERIFY(!items(EditPayeeForm->ui->DeletePayeeCombo).contains(deleted));
-        QCOMPARE(MainForm->ui->PayeeCombo->currentText(), loaded);
+        QVERIFY(!items(WindowTestAccess::ui(MainForm)->PayeeCombo).contains(deleted));
+        QVERIFY(!items(WindowTestAccess::ui(EditPayeeForm)->DeletePayeeCombo).contains(deleted));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->PayeeCombo->currentText(), loaded);
         QCOMPARE(get_current_payee(), loaded.isEmpty() ? QString("Default") : loaded);
         if (loaded.isEmpty())
-            QCOMPARE(MainForm->ui->AmountEdit->text(), QString());
+            QCOMPARE(WindowTestAccess::ui(MainForm)->AmountEdit->text(), QString());
         // The last payee is forgotten with its section, so the next start does not bring the
         // deleted name back; a last payee that was not deleted stays.
         QCOMPARE(::payees().read_string("Ledgerwick", "LastPayee", "absent"), last_payee);
@@ -231,7 +234,7 @@ private slots:
 
     void choosing_a_payee_saves_the_shown_values_under_the_previous_one() {
         start_with(kPayees);
-        Ui::TMainForm* ui = MainForm->ui;
+        Ui::TMainForm* ui = WindowTestAccess::ui(MainForm);
         ui->AmountEdit->setText("99.95");
         ui->PayeeMemoEdit->setPlainText("Paid; thanks");
         choose(0); // Smith
@@ -246,7 +249,7 @@ private slots:
 
     void typed_payee_is_saved_at_tab_change() {
         start_with(kPayees);
-        Ui::TMainForm* ui = MainForm->ui;
+        Ui::TMainForm* ui = WindowTestAccess::ui(MainForm);
         ui->PayeeCombo->setEditText("Walk-in Customer");
         QCOMPARE(get_current_payee(), QString("Default"));
         ui->AmountEdit->setText("7.25");
@@ -255,22 +258,25 @@ private slots:
         QCOMPARE(payees().read_string("Ledgerwick", "LastPayee"), QString("Walk-in Customer"));
         stop_program();
         start_with(read_file("Payees.ini"));
-        QCOMPARE(MainForm->ui->PayeeCombo->currentText(), QString("Walk-in Customer"));
-        QCOMPARE(MainForm->ui->AmountEdit->text(), QString("7.25"));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->PayeeCombo->currentText(),
+                 QString("Walk-in Customer"));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->AmountEdit->text(), QString("7.25"));
     }
 
     void custom_items_saved_with_ok() {
         start_with(kPayees, QString(kSettings).replace(
                                 "[Ledgerwick]\n", "[Ledgerwick]\nGlobalCustomFieldname3=Job\n"));
         with_dialog(
-            VarForm, [] { MainForm->ui->CustomButton->click(); },
+            VarForm, [] { WindowTestAccess::ui(MainForm)->CustomButton->click(); },
             [] {
-                QCOMPARE(VarForm->ui->Label1->text(), QString("Custom Items For\nJones"));
-                QCOMPARE(VarForm->focusWidget(), VarForm->ui->CustomEdit1);
-                QCOMPARE(VarForm->ui->Edit3->text(), QString("Job"));
-                VarForm->ui->Edit3->setText("Mine"); // a global name cannot be changed
-                QTest::keyClicks(VarForm->ui->CustomEdit1, "Lot 12;Bay 3");
-                VarForm->ui->SaveCustomButton->click();
+                QCOMPARE(WindowTestAccess::ui(VarForm)->Label1->text(),
+                         QString("Custom Items For\nJones"));
+                QCOMPARE(VarForm->focusWidget(), WindowTestAccess::ui(VarForm)->CustomEdit1);
+                QCOMPARE(WindowTestAccess::ui(VarForm)->Edit3->text(), QString("Job"));
+                WindowTestAccess::ui(VarForm)->Edit3->setText(
+                    "Mine"); // a global name cannot be changed
+                QTest::keyClicks(WindowTestAccess::ui(VarForm)->CustomEdit1, "Lot 12;Bay 3");
+                WindowTestAccess::ui(VarForm)->SaveCustomButton->click();
             });
         QVERIFY(!VarForm->isVisible());
         const IniFile ini = payees();
@@ -292,7 +298,7 @@ private slots:
         // After a restart the items come back.
         stop_program();
         start_with(read_file("Payees.ini"));
-        QCOMPARE(VarForm->ui->CustomEdit1->text(), QString("Lot 12;Bay 3"));
+        QCOMPARE(WindowTestAccess::ui(VarForm)->CustomEdit1->text(), QString("Lot 12;Bay 3"));
     }
 
     // Values and names of custom items stay one-line: a pasted line break becomes a blank.
@@ -300,14 +306,15 @@ private slots:
         start_with(kPayees);
         QApplication::clipboard()->setText("Lot 12\nBay 3");
         with_dialog(
-            VarForm, [] { MainForm->ui->CustomButton->click(); },
+            VarForm, [] { WindowTestAccess::ui(MainForm)->CustomButton->click(); },
             [] {
-                for (QLineEdit* edit : {VarForm->ui->CustomEdit1, VarForm->ui->Edit1}) {
+                for (QLineEdit* edit : {WindowTestAccess::ui(VarForm)->CustomEdit1,
+                                        WindowTestAccess::ui(VarForm)->Edit1}) {
                     QTest::mouseClick(edit, Qt::LeftButton);
                     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
                     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
                 }
-                VarForm->ui->SaveCustomButton->click();
+                WindowTestAccess::ui(VarForm)->SaveCustomButton->click();
             });
         QCOMPARE(payees().read_string("Jones", "Custom1"), QString("Lot 12 Bay 3"));
         QCOMPARE(payees().read_string("Jones", "Customfield1"), QString("Lot 12 Bay 3"));
@@ -315,14 +322,15 @@ private slots:
 
     void ok_without_payee_name_saves_nothing() {
         start_with(kPayees);
-        MainForm->ui->PayeeCombo->setEditText("");
+        WindowTestAccess::ui(MainForm)->PayeeCombo->setEditText("");
         const QString before = read_file("Payees.ini");
         with_dialog(
-            VarForm, [] { MainForm->ui->CustomButton->click(); },
+            VarForm, [] { WindowTestAccess::ui(MainForm)->CustomButton->click(); },
             [] {
-                QCOMPARE(VarForm->ui->Label1->text(), QString("Custom Items For\nDefault"));
-                VarForm->ui->CustomEdit4->setText("x");
-                VarForm->ui->SaveCustomButton->click();
+                QCOMPARE(WindowTestAccess::ui(VarForm)->Label1->text(),
+                         QString("Custom Items For\nDefault"));
+                WindowTestAccess::ui(VarForm)->CustomEdit4->setText("x");
+                WindowTestAccess::ui(VarForm)->SaveCustomButton->click();
             });
         QVERIFY(!VarForm->isVisible());
         QVERIFY(state().custom_items_changed);

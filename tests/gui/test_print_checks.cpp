@@ -30,7 +30,7 @@ using namespace print_fixture;
 namespace {
 
 Ui::TMainForm* ui() {
-    return MainForm->ui;
+    return WindowTestAccess::ui(MainForm);
 }
 
 void press_single() {

@@ -10,6 +10,7 @@
 #include "PrintFixture.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_MainUnit.h"
 
 #include "report/DialogSeam.h"
@@ -24,7 +25,7 @@ using namespace print_fixture;
 namespace {
 
 Ui::TMainForm* ui() {
-    return MainForm->ui;
+    return WindowTestAccess::ui(MainForm);
 }
 
 // The refusals need a chosen printer entry, not a working queue.

@@ -9,6 +9,7 @@
 #include "Program.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_MainUnit.h"
 
 #include "crash/CrashReporter.h"
@@ -95,7 +96,7 @@ private slots:
         QCOMPARE(MainForm->size(), QSize(644, 437));
         QVERIFY(!(MainForm->windowFlags() & Qt::WindowMaximizeButtonHint));
 
-        QTabWidget* tabs = MainForm->ui->TabControl1;
+        QTabWidget* tabs = WindowTestAccess::ui(MainForm)->TabControl1;
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i) {
             captions << tabs->tabText(i);
@@ -103,11 +104,12 @@ private slots:
         }
         QCOMPARE(captions, (QStringList{"Accounts", "Blank Checks", "Single Check",
                                         "Batch Printing", "Settings"}));
-        QCOMPARE(tabs->currentWidget(), MainForm->ui->TabItem4);
-        QCOMPARE(MainForm->ui->StatusLabel->text(), QString("---"));
-        QCOMPARE(MainForm->ui->DateEdit->date(), QDate::currentDate());
-        QVERIFY(MainForm->ui->InstallFolder->text().endsWith("/ "));
-        QCOMPARE(MainForm->ui->UserDataFolder->text(), spaced_path(program_fixture::data_folder()));
+        QCOMPARE(tabs->currentWidget(), WindowTestAccess::ui(MainForm)->TabItem4);
+        QCOMPARE(WindowTestAccess::ui(MainForm)->StatusLabel->text(), QString("---"));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->DateEdit->date(), QDate::currentDate());
+        QVERIFY(WindowTestAccess::ui(MainForm)->InstallFolder->text().endsWith("/ "));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->UserDataFolder->text(),
+                 spaced_path(program_fixture::data_folder()));
 
         const QDate today = QDate::currentDate();
         QCOMPARE(state().filter_start_date,
@@ -117,7 +119,8 @@ private slots:
         QVERIFY(state().activated_once);
 
         set_status("Cannot Connect to Database /tmp/x");
-        QCOMPARE(MainForm->ui->StatusLabel->text(), QString("Cannot Connect to Database /tmp/x"));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->StatusLabel->text(),
+                 QString("Cannot Connect to Database /tmp/x"));
     }
 
     void window_captions_data() {

@@ -11,6 +11,7 @@
 #include "MymessageFMX.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_AddAccountUnit.h"
 #include "ui_CustomVars.h"
 #include "ui_EditPayee.h"
@@ -45,7 +46,7 @@ const char* kPayees = "[Ledgerwick]\n"
 enum Tab { AccountsTab = 0, SingleCheckTab = 2, BatchTab = 3 };
 
 Ui::TMainForm* ui() {
-    return MainForm->ui;
+    return WindowTestAccess::ui(MainForm);
 }
 
 QString stored(const QString& file, const QString& section, const char* key) {
@@ -225,13 +226,15 @@ private slots:
         Blocked blocked(Refusal(how), file);
         if (action == "add account") {
             with_dialog(AddAccountForm, ui()->AddAccountButton, [] {
-                AddAccountForm->ui->CopyCheckBox->setChecked(false);
-                QTest::keyClicks(AddAccountForm->ui->NewAccountEdit, "Brokerage");
-                QTest::mouseClick(AddAccountForm->ui->AddButton, Qt::LeftButton);
+                WindowTestAccess::ui(AddAccountForm)->CopyCheckBox->setChecked(false);
+                QTest::keyClicks(WindowTestAccess::ui(AddAccountForm)->NewAccountEdit, "Brokerage");
+                QTest::mouseClick(WindowTestAccess::ui(AddAccountForm)->AddButton, Qt::LeftButton);
                 // The dialog keeps the name for another try; the user gives up.
                 QVERIFY(AddAccountForm->isVisible());
-                QCOMPARE(AddAccountForm->ui->NewAccountEdit->text(), QString("Brokerage"));
-                QTest::mouseClick(AddAccountForm->ui->CancelButton, Qt::LeftButton);
+                QCOMPARE(WindowTestAccess::ui(AddAccountForm)->NewAccountEdit->text(),
+                         QString("Brokerage"));
+                QTest::mouseClick(WindowTestAccess::ui(AddAccountForm)->CancelButton,
+                                  Qt::LeftButton);
             });
             QCOMPARE(items(ui()->AccountCombo), (QStringList{"Main", "Savings"}));
             QCOMPARE(get_current_account(), QString("Main"));
@@ -259,26 +262,28 @@ private slots:
             QVERIFY(!EditPayeeForm->isVisible());
         } else if (action == "add payee") {
             with_dialog(EditPayeeForm, ui()->Button2, [] {
-                QTest::keyClicks(EditPayeeForm->ui->AddPayeeEdit, "Gamma Co");
-                QTest::mouseClick(EditPayeeForm->ui->AddButton, Qt::LeftButton);
-                QCOMPARE(EditPayeeForm->ui->AddPayeeEdit->text(), QString("Gamma Co"));
-                QCOMPARE(items(EditPayeeForm->ui->DeletePayeeCombo),
+                QTest::keyClicks(WindowTestAccess::ui(EditPayeeForm)->AddPayeeEdit, "Gamma Co");
+                QTest::mouseClick(WindowTestAccess::ui(EditPayeeForm)->AddButton, Qt::LeftButton);
+                QCOMPARE(WindowTestAccess::ui(EditPayeeForm)->AddPayeeEdit->text(),
+                         QString("Gamma Co"));
+                QCOMPARE(items(WindowTestAccess::ui(EditPayeeForm)->DeletePayeeCombo),
                          (QStringList{"Acme Supply", "Beta Labs"}));
             });
         } else if (action == "delete payee") {
             with_dialog(EditPayeeForm, ui()->Button2, [] {
-                choose_from_list(EditPayeeForm->ui->DeletePayeeCombo, 1);
-                QTest::mouseClick(EditPayeeForm->ui->DeleteButton, Qt::LeftButton);
-                QCOMPARE(items(EditPayeeForm->ui->DeletePayeeCombo),
+                choose_from_list(WindowTestAccess::ui(EditPayeeForm)->DeletePayeeCombo, 1);
+                QTest::mouseClick(WindowTestAccess::ui(EditPayeeForm)->DeleteButton,
+                                  Qt::LeftButton);
+                QCOMPARE(items(WindowTestAccess::ui(EditPayeeForm)->DeletePayeeCombo),
                          (QStringList{"Acme Supply", "Beta Labs"}));
             });
         } else if (action == "custom items ok") {
             with_dialog(VarForm, ui()->CustomButton, [] {
                 QTest::keyClicks(VarForm->focusWidget(), "PO 12");
-                QTest::mouseClick(VarForm->ui->SaveCustomButton, Qt::LeftButton);
+                QTest::mouseClick(WindowTestAccess::ui(VarForm)->SaveCustomButton, Qt::LeftButton);
                 // Kept open with what was typed, to be saved once the cause is mended.
                 QVERIFY(VarForm->isVisible());
-                QCOMPARE(VarForm->ui->CustomEdit1->text(), QString("PO 12"));
+                QCOMPARE(WindowTestAccess::ui(VarForm)->CustomEdit1->text(), QString("PO 12"));
             });
         } else if (action == "choose payee") {
             choose_from_list(ui()->PayeeCombo, ui()->PayeeCombo->findText("Beta Labs"));
@@ -339,11 +344,12 @@ private slots:
         {
             Blocked blocked(Refusal::ReadOnlyFolder, "Ledgerwick.ini");
             with_dialog(AddAccountForm, ui()->AddAccountButton, [] {
-                AddAccountForm->ui->CopyCheckBox->setChecked(false);
-                QTest::keyClicks(AddAccountForm->ui->NewAccountEdit, "Brokerage");
-                QTest::keyClick(AddAccountForm->ui->NewAccountEdit, Qt::Key_Tab);
-                QTest::mouseClick(AddAccountForm->ui->AddButton, Qt::LeftButton);
-                QTest::mouseClick(AddAccountForm->ui->CancelButton, Qt::LeftButton);
+                WindowTestAccess::ui(AddAccountForm)->CopyCheckBox->setChecked(false);
+                QTest::keyClicks(WindowTestAccess::ui(AddAccountForm)->NewAccountEdit, "Brokerage");
+                QTest::keyClick(WindowTestAccess::ui(AddAccountForm)->NewAccountEdit, Qt::Key_Tab);
+                QTest::mouseClick(WindowTestAccess::ui(AddAccountForm)->AddButton, Qt::LeftButton);
+                QTest::mouseClick(WindowTestAccess::ui(AddAccountForm)->CancelButton,
+                                  Qt::LeftButton);
             });
             QVERIFY(m_reports.isEmpty());
             verify_told_unable_to_save();

@@ -7,6 +7,7 @@
 #include "MymessageFMX.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_MainUnit.h"
 
 #include "sqlite/Sqlite.h"
@@ -187,11 +188,11 @@ private slots:
         start_program();
         BoxSeam::clear();
         state().account_changed = false;
-        MainForm->ui->UseSingleDatabaseCheckBox->setChecked(true);
+        WindowTestAccess::ui(MainForm)->UseSingleDatabaseCheckBox->setChecked(true);
         QCOMPARE(box_titles(), QStringList{"Database file not found"});
         QCOMPARE(BoxSeam::shown()[0].text, register_path());
         QCOMPARE(BoxSeam::shown()[0].caption, QApplication::applicationName());
-        QVERIFY(MainForm->ui->UseSingleDatabaseCheckBox->isChecked());
+        QVERIFY(WindowTestAccess::ui(MainForm)->UseSingleDatabaseCheckBox->isChecked());
         QVERIFY(!state().account_changed);
     }
 
@@ -199,13 +200,13 @@ private slots:
         make_data_folder({{"Ledgerwick.ini", kSettings}});
         start_program();
         state().account_changed = false;
-        MainForm->ui->UseBatchDatabaseCheckBox->setChecked(true);
+        WindowTestAccess::ui(MainForm)->UseBatchDatabaseCheckBox->setChecked(true);
         QVERIFY(BoxSeam::shown().isEmpty());
         QVERIFY(state().account_changed);
         // Not while a printed check is being appended.
         state().account_changed = false;
         state().inserting_record = true;
-        MainForm->ui->UseBatchDatabaseCheckBox->setChecked(false);
+        WindowTestAccess::ui(MainForm)->UseBatchDatabaseCheckBox->setChecked(false);
         state().inserting_record = false;
         QVERIFY(!state().account_changed);
     }
@@ -217,16 +218,16 @@ private slots:
             {{"Ledgerwick.ini", QString(kSettings) + "UseSingleDatabase=1\nUseBatchDatabase=1\n"},
              {"Ledgerwick.sqlite", "Name,Amount\nnot a database\n"}});
         start_program();
-        QCOMPARE(MainForm->ui->StatusLabel->text(),
+        QCOMPARE(WindowTestAccess::ui(MainForm)->StatusLabel->text(),
                  "Cannot Connect to Database " + register_path());
         QVERIFY(!DataModule1->FDConnection1.connected());
-        MainForm->ui->StatusLabel->clear();
-        MainForm->ui->UseSingleDatabaseCheckBox->setChecked(true);
-        MainForm->ui->UseBatchDatabaseCheckBox->setChecked(true);
-        QCOMPARE(MainForm->ui->StatusLabel->text(),
+        WindowTestAccess::ui(MainForm)->StatusLabel->clear();
+        WindowTestAccess::ui(MainForm)->UseSingleDatabaseCheckBox->setChecked(true);
+        WindowTestAccess::ui(MainForm)->UseBatchDatabaseCheckBox->setChecked(true);
+        QCOMPARE(WindowTestAccess::ui(MainForm)->StatusLabel->text(),
                  "Cannot Connect to Database " + register_path());
-        QVERIFY(!MainForm->ui->UseSingleDatabaseCheckBox->isChecked());
-        QVERIFY(!MainForm->ui->UseBatchDatabaseCheckBox->isChecked());
+        QVERIFY(!WindowTestAccess::ui(MainForm)->UseSingleDatabaseCheckBox->isChecked());
+        QVERIFY(!WindowTestAccess::ui(MainForm)->UseBatchDatabaseCheckBox->isChecked());
         QVERIFY(!DataModule1->FDConnection1.connected());
         QVERIFY(BoxSeam::shown().isEmpty());
     }
@@ -241,7 +242,7 @@ private slots:
             db.execute_script("CREATE TABLE Other (ID INTEGER PRIMARY KEY);");
         }
         start_program();
-        QCOMPARE(MainForm->ui->StatusLabel->text(),
+        QCOMPARE(WindowTestAccess::ui(MainForm)->StatusLabel->text(),
                  "Cannot Connect to Database " + register_path());
         QVERIFY(!DataModule1->FDConnection1.connected());
         QVERIFY(!DataModule1->SavedChecksQuery.active());
@@ -269,14 +270,14 @@ private slots:
         start_program();
         QVERIFY(MainForm->isVisible());
         const QString cannot = "Cannot Connect to Database " + register_path();
-        QCOMPARE(MainForm->ui->StatusLabel->text(), cannot);
+        QCOMPARE(WindowTestAccess::ui(MainForm)->StatusLabel->text(), cannot);
         QVERIFY(!DataModule1->FDConnection1.connected());
         QCOMPARE(ExportForm3->grid()->row_count(), 1);
         // The boxes, being account settings, went off when the account loaded them.
-        QVERIFY(!MainForm->ui->UseSingleDatabaseCheckBox->isChecked());
+        QVERIFY(!WindowTestAccess::ui(MainForm)->UseSingleDatabaseCheckBox->isChecked());
 
-        MainForm->ui->StatusLabel->clear();
-        MainForm->ui->TabControl1->setCurrentIndex(4);
+        WindowTestAccess::ui(MainForm)->StatusLabel->clear();
+        WindowTestAccess::ui(MainForm)->TabControl1->setCurrentIndex(4);
         // The timer fires inside the window's modal loop, if one opens; it goes with this
         // test's scope otherwise, so it never runs into the next test.
         bool shown = false;
@@ -285,13 +286,14 @@ private slots:
             shown = ExportForm3->isVisible();
             ExportForm3->reject();
         });
-        QTest::mouseClick(MainForm->ui->DatabaseButton, Qt::LeftButton);
+        QTest::mouseClick(WindowTestAccess::ui(MainForm)->DatabaseButton, Qt::LeftButton);
         QVERIFY(!shown);
-        QCOMPARE(MainForm->ui->StatusLabel->text(), cannot);
+        QCOMPARE(WindowTestAccess::ui(MainForm)->StatusLabel->text(), cannot);
 
-        MainForm->ui->TabControl1->setCurrentIndex(2);
-        QTest::mouseClick(MainForm->ui->UseSingleDatabaseCheckBox, Qt::LeftButton);
-        QVERIFY(!MainForm->ui->UseSingleDatabaseCheckBox->isChecked());
+        WindowTestAccess::ui(MainForm)->TabControl1->setCurrentIndex(2);
+        QTest::mouseClick(WindowTestAccess::ui(MainForm)->UseSingleDatabaseCheckBox,
+                          Qt::LeftButton);
+        QVERIFY(!WindowTestAccess::ui(MainForm)->UseSingleDatabaseCheckBox->isChecked());
         QVERIFY(BoxSeam::shown().isEmpty());
         stop_program();
         // Nothing was written into the damaged file.
@@ -308,7 +310,7 @@ private slots:
             shown = ExportForm3->isVisible();
             ExportForm3->reject();
         });
-        MainForm->ui->DatabaseButton->click();
+        WindowTestAccess::ui(MainForm)->DatabaseButton->click();
         QVERIFY(shown);
 
         QFile::remove(register_path());
@@ -317,7 +319,7 @@ private slots:
             shown = ExportForm3->isVisible();
             ExportForm3->reject();
         });
-        MainForm->ui->DatabaseButton->click();
+        WindowTestAccess::ui(MainForm)->DatabaseButton->click();
         QVERIFY(!shown);
         QCOMPARE(box_titles(), QStringList{"Database file not found"});
     }

@@ -569,7 +569,7 @@ private slots:
             add_checks(register_path(), kChecks);
         start_program();
         if (shownBefore)
-            with_dialog(ExportForm3, MainForm->ui->DatabaseButton, [] {
+            with_dialog(ExportForm3, WindowTestAccess::ui(MainForm)->DatabaseButton, [] {
                 QCOMPARE(listed(), (QStringList{"1009", "1007", "1005", "1003", "1001"}));
             });
         QList<RegisterRow> printed;
@@ -585,7 +585,7 @@ private slots:
                 expected << QString::number(2000 + n);
         BoxSeam::push(mrYes);
         QStringList seen;
-        with_dialog(ExportForm3, MainForm->ui->DatabaseButton, [&seen] {
+        with_dialog(ExportForm3, WindowTestAccess::ui(MainForm)->DatabaseButton, [&seen] {
             seen = listed();
             QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->DeleteButton, Qt::LeftButton);
         });
@@ -820,7 +820,7 @@ private slots:
     // the check date format of the main window, read back as they are in the grid.
     void export_reads_back() {
         start_window();
-        MainForm->ui->DayFirstRadio->setChecked(true);
+        WindowTestAccess::ui(MainForm)->DayFirstRadio->setChecked(true);
         FileDialogSeam::push("checks.csv");
         QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->ExportButton, Qt::LeftButton);
         QCOMPARE(FileDialogSeam::shown().size(), 1);
@@ -917,7 +917,7 @@ private slots:
             db.execute("UPDATE Checks SET CheckDate = '03/15/2025' WHERE ID = 4");
         }
         QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->FilterButton, Qt::LeftButton);
-        MainForm->ui->DayFirstRadio->setChecked(true);
+        WindowTestAccess::ui(MainForm)->DayFirstRadio->setChecked(true);
         make_file_in_data_folder("out.csv", "kept\r\n");
         FileDialogSeam::push(FileDialogAnswer{QString("out.csv"), true});
         QTest::mouseClick(WindowTestAccess::ui(ExportForm3)->ExportButton, Qt::LeftButton);

@@ -74,9 +74,9 @@ private slots:
         QFETCH(bool, printDialog);
         make_data_folder({{"Ledgerwick.ini", "[Ledgerwick]\n" + lines}});
         start_program();
-        QCOMPARE(MainForm->ui->TabControl1->currentIndex(), tab);
+        QCOMPARE(WindowTestAccess::ui(MainForm)->TabControl1->currentIndex(), tab);
         QCOMPARE(get_date_format(), dateFormat);
-        QCOMPARE(MainForm->ui->PrintDialogCheckBox->isChecked(), printDialog);
+        QCOMPARE(WindowTestAccess::ui(MainForm)->PrintDialogCheckBox->isChecked(), printDialog);
     }
 
     void global_values_and_printer_in_other_case() {
@@ -84,12 +84,13 @@ private slots:
             {{"Ledgerwick.ini", "[Ledgerwick]\nLastPrinter=checkpdf\nExportFile=/tmp/out.csv\n"
                                 "GlobalCustomFieldname3=Invoice\nDatabasePath=/srv/register/\n"}});
         start_program();
-        QCOMPARE(get_combo_text(MainForm->ui->PrinterDropdown), QString("CheckPDF"));
+        QCOMPARE(get_combo_text(WindowTestAccess::ui(MainForm)->PrinterDropdown),
+                 QString("CheckPDF"));
         QCOMPARE(WindowTestAccess::ui(ExportForm3)->FilenameEdit->text(), QString("/tmp/out.csv"));
         QCOMPARE(state().global_field_names(3), QString("Invoice"));
         QVERIFY(state().global_field_names(1).isEmpty());
         QCOMPARE(state().database_path, QString("/srv/register/"));
-        QCOMPARE(MainForm->ui->NumberOfPagesEdit->text(), QString("1"));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->NumberOfPagesEdit->text(), QString("1"));
     }
 
     // The start-up account switch marks the settings changed, so closing writes them back,
@@ -114,7 +115,7 @@ private slots:
     void account_fields_load_and_save() {
         make_data_folder({{"Ledgerwick.ini", kTwoAccounts}, {"a.fr3", "x"}, {"b.fr3", "x"}});
         start_program();
-        Ui::TMainForm* ui = MainForm->ui;
+        Ui::TMainForm* ui = WindowTestAccess::ui(MainForm);
         QCOMPARE(get_current_account(), QString("Main"));
         QCOMPARE(ui->NameEdit->text(), QString("Ann Smith"));
         QCOMPARE(ui->NameMemo->toPlainText(), QString("1 Main St\n\nSpringfield"));
@@ -149,24 +150,24 @@ private slots:
     void tab_change_saves_edited_account() {
         make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
         start_program();
-        MainForm->ui->RoutingNumberEdit->setText("071923459");
-        MainForm->ui->TabControl1->setCurrentIndex(4);
+        WindowTestAccess::ui(MainForm)->RoutingNumberEdit->setText("071923459");
+        WindowTestAccess::ui(MainForm)->TabControl1->setCurrentIndex(4);
         QCOMPARE(settings().read_string("Main", "RoutingNumber"), QString("071923459"));
         QVERIFY(!state().account_changed);
-        QCOMPARE(MainForm->ui->TemplateLabel->text(), QString());
+        QCOMPARE(WindowTestAccess::ui(MainForm)->TemplateLabel->text(), QString());
     }
 
     void memo_blanks_around_pieces_are_dropped() {
         make_data_folder({{"Ledgerwick.ini", "[Ledgerwick]\nLastAccount=Main\n[Main]\n"
                                              "BankInfo=\"  First;Second;  \"\n"}});
         start_program();
-        QCOMPARE(MainForm->ui->BankMemo->toPlainText(), QString("First\nSecond"));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->BankMemo->toPlainText(), QString("First\nSecond"));
     }
 
     void places_change_saves_the_account() {
         make_data_folder({{"Ledgerwick.ini", kTwoAccounts}});
         start_program();
-        MainForm->ui->PlacesSpinBox->setValue(4);
+        WindowTestAccess::ui(MainForm)->PlacesSpinBox->setValue(4);
         QVERIFY(state().account_changed);
         QVERIFY(state().settings_changed);
         stop_program();
@@ -177,12 +178,13 @@ private slots:
     void no_account_uses_default_section() {
         make_data_folder({{"Ledgerwick.ini", "[Ledgerwick]\nLastTab=0\n"}});
         start_program();
-        QCOMPARE(MainForm->ui->AccountCombo->count(), 1);
-        QCOMPARE(MainForm->ui->AccountCombo->itemText(0), QString("Default"));
-        QCOMPARE(MainForm->ui->AccountCombo->currentIndex(), -1);
+        QCOMPARE(WindowTestAccess::ui(MainForm)->AccountCombo->count(), 1);
+        QCOMPARE(WindowTestAccess::ui(MainForm)->AccountCombo->itemText(0), QString("Default"));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->AccountCombo->currentIndex(), -1);
         QCOMPARE(WindowTestAccess::ui(ExportForm3)->ExportAccountsComboBox->count(), 2);
-        QCOMPARE(MainForm->ui->AccountCheckNumEdit->text(), QString()); // the key's default
-        MainForm->ui->NameEdit->setText("Typed");
+        QCOMPARE(WindowTestAccess::ui(MainForm)->AccountCheckNumEdit->text(),
+                 QString()); // the key's default
+        WindowTestAccess::ui(MainForm)->NameEdit->setText("Typed");
         save_account(get_current_account());
         QCOMPARE(settings().read_string("Default", "Name"), QString("Typed"));
     }
@@ -263,15 +265,16 @@ private slots:
         start_program();
         auto* edit = MainForm->findChild<QLineEdit*>(field);
         QVERIFY(edit);
-        MainForm->ui->TabControl1->setCurrentIndex(field == "CSVFileEdit" ? 3 : 0);
+        WindowTestAccess::ui(MainForm)->TabControl1->setCurrentIndex(field == "CSVFileEdit" ? 3
+                                                                                            : 0);
         QApplication::clipboard()->setText("12\r\n34\n56");
         QTest::mouseClick(edit, Qt::LeftButton);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(edit->text(), QString("12 34 56"));
         // Typing the CSV file's name does not mark the account as changed; the page count does.
-        MainForm->ui->NumberOfPagesEdit->setText("2");
-        MainForm->ui->TabControl1->setCurrentIndex(2);
+        WindowTestAccess::ui(MainForm)->NumberOfPagesEdit->setText("2");
+        WindowTestAccess::ui(MainForm)->TabControl1->setCurrentIndex(2);
         CrashReporter::set_test_sink(nullptr);
         QCOMPARE(reports, QStringList());
         QCOMPARE(settings().read_string("Main", key), QString("12 34 56"));
@@ -291,9 +294,9 @@ private slots:
         CrashReporter::set_test_sink([&](const CrashReporter::Report& r) { reports << r.error; });
         make_data_folder({{"Ledgerwick.ini", kTwoAccounts}, {"Payees.ini", "[Smith]\n"}});
         start_program();
-        MainForm->ui->NameEdit->setText("Changed");
-        MainForm->ui->PayeeCombo->setEditText("Smith");
-        MainForm->ui->AmountEdit->setText("5");
+        WindowTestAccess::ui(MainForm)->NameEdit->setText("Changed");
+        WindowTestAccess::ui(MainForm)->PayeeCombo->setEditText("Smith");
+        WindowTestAccess::ui(MainForm)->AmountEdit->setText("5");
         // A folder in place of the file: the write is refused whatever the user's rights.
         const QString kept = read_file("Ledgerwick.ini");
         QFile::remove(settings_path());

@@ -8,6 +8,7 @@
 #include "PrintFixture.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_MainUnit.h"
 
 #include "report/DialogSeam.h"
@@ -25,7 +26,7 @@ using test_support::PdfWord;
 namespace {
 
 Ui::TMainForm* ui() {
-    return MainForm->ui;
+    return WindowTestAccess::ui(MainForm);
 }
 
 // Types into a field as a user does: focus, select all, type over it.

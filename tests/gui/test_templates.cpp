@@ -6,6 +6,7 @@
 #include "MymessageFMX.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_MainUnit.h"
 
 #include "report/DialogSeam.h"
@@ -55,13 +56,13 @@ QStringList items(QComboBox* combo) {
 }
 
 QList<QComboBox*> choosers() {
-    Ui::TMainForm* ui = MainForm->ui;
+    Ui::TMainForm* ui = WindowTestAccess::ui(MainForm);
     return {ui->MultiTemplateCombo, ui->SingleTemplateCombo, ui->BatchTemplateCombo,
             ui->EditTemplateCombo};
 }
 
 QString label() {
-    return MainForm->ui->TemplateLabel->text();
+    return WindowTestAccess::ui(MainForm)->TemplateLabel->text();
 }
 
 } // namespace
@@ -87,11 +88,13 @@ private slots:
         for (QComboBox* combo : choosers())
             QCOMPARE(items(combo), QStringList({"A.fr3", "b.fr3", "c.fr3"}));
         // The account chose its templates; a stored name that is gone chooses none.
-        QCOMPARE(get_combo_text(MainForm->ui->SingleTemplateCombo), QString("c.fr3"));
-        QCOMPARE(MainForm->ui->MultiTemplateCombo->currentIndex(), -1);
-        QCOMPARE(get_combo_text(MainForm->ui->BatchTemplateCombo), QString("A.fr3"));
+        QCOMPARE(get_combo_text(WindowTestAccess::ui(MainForm)->SingleTemplateCombo),
+                 QString("c.fr3"));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->MultiTemplateCombo->currentIndex(), -1);
+        QCOMPARE(get_combo_text(WindowTestAccess::ui(MainForm)->BatchTemplateCombo),
+                 QString("A.fr3"));
         // The designer's choice is not stored: the first name.
-        QCOMPARE(MainForm->ui->EditTemplateCombo->currentIndex(), 0);
+        QCOMPARE(WindowTestAccess::ui(MainForm)->EditTemplateCombo->currentIndex(), 0);
         QString name;
         get_template_name(1, name);
         QCOMPARE(name, QString());
@@ -108,7 +111,7 @@ private slots:
         start_program();
         const QStringList expected = {"", "", "c.fr3", "A.fr3", ""};
         for (int tab : {1, 2, 3, 4, 0, 2}) {
-            MainForm->ui->TabControl1->setCurrentIndex(tab);
+            WindowTestAccess::ui(MainForm)->TabControl1->setCurrentIndex(tab);
             QCOMPARE(label(), expected[tab]);
             // With no template chosen, or on a tab that prints nothing, the name stays as it was.
             QString name = "as it was";
@@ -120,24 +123,24 @@ private slots:
     void choosing_a_template_updates_the_header_and_marks_the_account() {
         three_templates();
         start_program();
-        MainForm->ui->TabControl1->setCurrentIndex(2);
+        WindowTestAccess::ui(MainForm)->TabControl1->setCurrentIndex(2);
         LedgerwickState& s = state();
 
         // While the program fills controls, the change does nothing.
         s.account_changed = false;
         s.loading = true;
-        MainForm->ui->SingleTemplateCombo->setCurrentIndex(1);
+        WindowTestAccess::ui(MainForm)->SingleTemplateCombo->setCurrentIndex(1);
         s.loading = false;
         QCOMPARE(label(), QString("c.fr3"));
         QVERIFY(!s.account_changed);
 
-        MainForm->ui->SingleTemplateCombo->setCurrentIndex(0);
+        WindowTestAccess::ui(MainForm)->SingleTemplateCombo->setCurrentIndex(0);
         QCOMPARE(label(), QString("A.fr3"));
         QVERIFY(s.account_changed);
 
         // The designer's chooser marks the account too, although its choice is not stored.
         s.account_changed = false;
-        MainForm->ui->EditTemplateCombo->setCurrentIndex(2);
+        WindowTestAccess::ui(MainForm)->EditTemplateCombo->setCurrentIndex(2);
         QVERIFY(s.account_changed);
         QCOMPARE(label(), QString("A.fr3"));
     }
@@ -145,19 +148,19 @@ private slots:
     void edit_template_without_a_choice_or_a_file() {
         three_templates();
         start_program();
-        MainForm->ui->EditTemplateCombo->setCurrentIndex(-1);
+        WindowTestAccess::ui(MainForm)->EditTemplateCombo->setCurrentIndex(-1);
         BoxSeam::push(mrOk);
-        MainForm->ui->EditTemplateButton->click();
+        WindowTestAccess::ui(MainForm)->EditTemplateButton->click();
         QCOMPARE(BoxSeam::shown().size(), 1);
         QCOMPARE(BoxSeam::shown()[0].title, QString("Choose Template From Dropdown"));
         QCOMPARE(BoxSeam::shown()[0].text, QString());
         QCOMPARE(BoxSeam::shown()[0].messageType, 0);
 
         // The chosen file was deleted after start-up.
-        MainForm->ui->EditTemplateCombo->setCurrentIndex(1);
+        WindowTestAccess::ui(MainForm)->EditTemplateCombo->setCurrentIndex(1);
         QVERIFY(QFile::remove(data_folder() + "b.fr3"));
         BoxSeam::push(mrOk);
-        MainForm->ui->EditTemplateButton->click();
+        WindowTestAccess::ui(MainForm)->EditTemplateButton->click();
         QCOMPARE(BoxSeam::shown().size(), 2);
         QCOMPARE(BoxSeam::shown()[1].title, QString("Cannot Find Report File"));
         QCOMPARE(BoxSeam::shown()[1].text, data_folder() + "b.fr3");
@@ -168,7 +171,7 @@ private slots:
         make_data_folder({{"Ledgerwick.ini", kSettings}, {"bad.fr3", "this is no template"}});
         start_program();
         report::DialogSeam::push_answer({true, {}, {}});
-        MainForm->ui->EditTemplateButton->click();
+        WindowTestAccess::ui(MainForm)->EditTemplateButton->click();
         QCOMPARE(report::DialogSeam::shown(), QStringList{"Cannot Open Template"});
         QCOMPARE(BoxSeam::shown().size(), 0);
     }
@@ -181,7 +184,7 @@ private slots:
             QCOMPARE(combo->currentIndex(), -1);
         }
         BoxSeam::push(mrOk);
-        MainForm->ui->EditTemplateButton->click();
+        WindowTestAccess::ui(MainForm)->EditTemplateButton->click();
         QCOMPARE(BoxSeam::shown().size(), 1);
         QCOMPARE(BoxSeam::shown()[0].title, QString("Choose Template From Dropdown"));
     }
@@ -191,7 +194,7 @@ private slots:
     void the_designer_previews_the_accounts_next_check() {
         three_templates();
         start_program();
-        MainForm->ui->EditTemplateCombo->setCurrentIndex(2); // c.fr3
+        WindowTestAccess::ui(MainForm)->EditTemplateCombo->setCurrentIndex(2); // c.fr3
         // What a run leaves behind: a number already printed and its payee.
         state().batch_rows[1].check_number = 1150;
         state().batch_rows[1].payname = "Last Run Payee";
@@ -201,7 +204,7 @@ private slots:
                 texts = MainForm->frxReport1.prepared_pages().page(0).texts;
             d.action("closeAction")->trigger();
         });
-        MainForm->ui->EditTemplateButton->click();
+        WindowTestAccess::ui(MainForm)->EditTemplateButton->click();
         const QString all = texts.join('|');
         QVERIFY2(texts.contains("1201"), qPrintable(all));
         QVERIFY(!texts.contains("1150"));
@@ -215,14 +218,14 @@ private slots:
         QVERIFY(
             texts.contains(format_date(check_date_kind, QDate::currentDate(), get_date_format())));
         // Previewing printed nothing and numbered nothing.
-        QCOMPARE(MainForm->ui->AccountCheckNumEdit->text(), QString("1201"));
+        QCOMPARE(WindowTestAccess::ui(MainForm)->AccountCheckNumEdit->text(), QString("1201"));
         QCOMPARE(state().batch_rows[1].check_number, 1150);
     }
 
     void edit_change_save_and_print_with_the_change() {
         three_templates();
         start_program();
-        MainForm->ui->EditTemplateCombo->setCurrentIndex(1); // b.fr3
+        WindowTestAccess::ui(MainForm)->EditTemplateCombo->setCurrentIndex(1); // b.fr3
         QStringList categories;
         QString title;
         report::designer::Designer::set_open_hook([&](report::designer::Designer& d) {
@@ -238,7 +241,7 @@ private slots:
             d.action("saveAction")->trigger();
             d.action("closeAction")->trigger();
         });
-        MainForm->ui->EditTemplateButton->click();
+        WindowTestAccess::ui(MainForm)->EditTemplateButton->click();
         QVERIFY(title.contains("b.fr3"));
         QCOMPARE(categories, QStringList({"Ledgerwick", "Custom"}));
         QVERIFY(report::DialogSeam::shown().isEmpty()); // saved, so closing asked nothing

@@ -12,6 +12,7 @@
 #include "MymessageFMX.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_AddAccountUnit.h"
 #include "ui_CustomVars.h"
 #include "ui_MainUnit.h"
@@ -248,12 +249,12 @@ int text_room(QComboBox* combo) {
 void add_account(const QString& name) {
     QTimer::singleShot(0, [name] {
         QTRY_VERIFY(AddAccountForm->isVisible());
-        QTest::keyClicks(AddAccountForm->ui->NewAccountEdit, name);
-        QTest::mouseClick(AddAccountForm->ui->AddButton, Qt::LeftButton);
+        QTest::keyClicks(WindowTestAccess::ui(AddAccountForm)->NewAccountEdit, name);
+        QTest::mouseClick(WindowTestAccess::ui(AddAccountForm)->AddButton, Qt::LeftButton);
         if (AddAccountForm->isVisible())
-            AddAccountForm->ui->CancelButton->click();
+            WindowTestAccess::ui(AddAccountForm)->CancelButton->click();
     });
-    MainForm->ui->AddAccountButton->click();
+    WindowTestAccess::ui(MainForm)->AddAccountButton->click();
 }
 
 // Why a dialog's place is wrong, or empty: it must lie wholly on the screen's free area, its
@@ -328,7 +329,7 @@ private slots:
     void cleanup() { stop_program(); }
 
     void main_window_on_every_tab() {
-        QTabWidget* tabs = MainForm->ui->TabControl1;
+        QTabWidget* tabs = WindowTestAccess::ui(MainForm)->TabControl1;
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
             QTest::qWait(20);
@@ -350,7 +351,7 @@ private slots:
     void header_shows_a_long_account_name() {
         QFETCH(QString, name);
         QFETCH(bool, whole);
-        QComboBox* combo = MainForm->ui->AccountCombo;
+        QComboBox* combo = WindowTestAccess::ui(MainForm)->AccountCombo;
         add_account(name);
         QCOMPARE(combo->currentText(), name);
         QTest::qWait(20);
@@ -406,7 +407,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QPointF, main);
         place_window(MainForm, main);
-        Ui::TMainForm* ui = MainForm->ui;
+        Ui::TMainForm* ui = WindowTestAccess::ui(MainForm);
         // Opened as a user opens them: by the main window's buttons and its window menu.
         const QMap<QString, std::function<void()>> open{
             {"add account", [ui] { ui->AddAccountButton->click(); }},
@@ -443,7 +444,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QPointF, opener);
         QString problem = "not checked";
-        when_modal_opens([] { MainForm->ui->DatabaseButton->click(); },
+        when_modal_opens([] { WindowTestAccess::ui(MainForm)->DatabaseButton->click(); },
                          [&](QWidget* window) {
                              place_window(window, opener);
                              when_modal_opens(
@@ -467,7 +468,7 @@ private slots:
     // Custom8 and OK at the bottom of the dialog are reached with Tab and the mouse, whatever
     // the dialog's height on this screen: the items scroll into view, OK stays on screen.
     void custom_items_reach_the_last_item_and_ok() {
-        Ui::TVarForm* ui = VarForm->ui;
+        Ui::TVarForm* ui = WindowTestAccess::ui(VarForm);
         QString seen_focus;
         QRect last_item_seen, view_seen, ok_seen, frame_seen;
         QTimer::singleShot(0, [&] {
@@ -535,7 +536,7 @@ private slots:
     void template_designer() {
         QFETCH(QString, file);
         QFETCH(bool, maximised);
-        Ui::TMainForm* ui = MainForm->ui;
+        Ui::TMainForm* ui = WindowTestAccess::ui(MainForm);
         for (int i = 0; i < ui->TabControl1->count(); ++i)
             if (ui->TabControl1->widget(i)->isAncestorOf(ui->EditTemplateButton))
                 ui->TabControl1->setCurrentIndex(i);

@@ -38,7 +38,7 @@ namespace {
 enum Tab { AccountsTab = 0, BlankChecksTab = 1, SingleCheckTab = 2, BatchTab = 3, SettingsTab = 4 };
 
 Ui::TMainForm* ui() {
-    return MainForm->ui;
+    return WindowTestAccess::ui(MainForm);
 }
 
 QString stored(const QString& section, const char* key) {
@@ -68,11 +68,11 @@ void choose_account(const QString& name) {
 void add_account(const QString& name) {
     QTimer::singleShot(0, [name] {
         QTRY_VERIFY(AddAccountForm->isVisible());
-        AddAccountForm->ui->CopyCheckBox->setChecked(false);
-        QTest::keyClicks(AddAccountForm->ui->NewAccountEdit, name);
-        QTest::mouseClick(AddAccountForm->ui->AddButton, Qt::LeftButton);
+        WindowTestAccess::ui(AddAccountForm)->CopyCheckBox->setChecked(false);
+        QTest::keyClicks(WindowTestAccess::ui(AddAccountForm)->NewAccountEdit, name);
+        QTest::mouseClick(WindowTestAccess::ui(AddAccountForm)->AddButton, Qt::LeftButton);
         if (AddAccountForm->isVisible())
-            AddAccountForm->ui->CancelButton->click();
+            WindowTestAccess::ui(AddAccountForm)->CancelButton->click();
     });
     QTest::mouseClick(ui()->AddAccountButton, Qt::LeftButton);
 }
