@@ -6,6 +6,14 @@ else()
   set(LEDGERWICK_TEST_TIMEOUT 300)
 endif()
 
+# test_home_environment(name out_var)
+# HOME and the XDG folders of one test run, inside the build tree: each run has its own, so no
+# two runs share a data folder and none touches the user's real one.
+function(test_home_environment name out_var)
+  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+  set(${out_var} "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/run;XDG_CONFIG_DIRS=${home}/etc-xdg" PARENT_SCOPE)
+endfunction()
+
 # add_unit_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS gui printing] [XVFB])
 # One QtTest executable per unit or window, registered with ctest. Every test runs offscreen
 # with HOME and the XDG folders inside the build tree, never the user's real ones, and with the
@@ -33,9 +41,9 @@ function(add_unit_test)
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   endif()
-  set(home ${CMAKE_BINARY_DIR}/test-home/${T_NAME})
+  test_home_environment(${T_NAME} home_env)
   set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=${platform};LPDEST=CheckPDF;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/run;XDG_CONFIG_DIRS=${home}/etc-xdg;LEDGERWICK_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    ENVIRONMENT "QT_QPA_PLATFORM=${platform};LPDEST=CheckPDF;${home_env};LEDGERWICK_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     TIMEOUT ${LEDGERWICK_TEST_TIMEOUT})
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
@@ -47,15 +55,18 @@ function(add_unit_test)
   endif()
 endfunction()
 
-# add_test_variant(BASE test NAME name ENVIRONMENT VAR=value ...)
-# Runs an existing unit test's program once more under another name, with the base test's
-# environment plus the given variables (the later value of a variable wins).
+# add_test_variant(BASE test NAME name [ARGS arg ...] ENVIRONMENT VAR=value ...)
+# Runs an existing unit test's program once more under another name, with the given arguments
+# (a test function's name runs only that function), the base test's environment plus the given
+# variables (the later value of a variable wins), and a home folder of its own.
 function(add_test_variant)
-  cmake_parse_arguments(T "" "BASE;NAME" "ENVIRONMENT" ${ARGN})
-  add_test(NAME ${T_NAME} COMMAND ${T_BASE})
+  cmake_parse_arguments(T "" "BASE;NAME" "ARGS;ENVIRONMENT" ${ARGN})
+  add_test(NAME ${T_NAME} COMMAND ${T_BASE} ${T_ARGS})
   get_test_property(${T_BASE} ENVIRONMENT base_env)
   get_test_property(${T_BASE} LABELS base_labels)
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${base_env};${T_ENVIRONMENT}" TIMEOUT ${LEDGERWICK_TEST_TIMEOUT})
+  test_home_environment(${T_NAME} home_env)
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${base_env};${home_env};${T_ENVIRONMENT}"
+                       TIMEOUT ${LEDGERWICK_TEST_TIMEOUT})
   if(base_labels)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${base_labels}")
   endif()
