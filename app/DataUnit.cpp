@@ -176,20 +176,3 @@ QString report_value(const QString& name, const ReportValueSources& sources,
     }
     return QString();
 }
-
-void fill_preview_rows(BatchRows& rows, qint32 next_number, const QString& paydate,
-                       const batch_row& custom) {
-    for (int k = 1; k <= 4; ++k) {
-        batch_row& row = rows[k];
-        row = batch_row{};
-        row.payname = QStringLiteral("Sample Payee");
-        row.payamount = QStringLiteral("1234.56");
-        row.paydate = paydate;
-        // The last numbers of the range stay themselves rather than overflow.
-        row.check_number = next_number > std::numeric_limits<qint32>::max() - (k - 1)
-                               ? next_number
-                               : next_number + (k - 1);
-        row.custom_names = custom.custom_names;
-        row.custom_values = custom.custom_values;
-    }
-}

@@ -59,22 +59,9 @@ struct ReportValueSources {
     std::function<std::optional<WrittenAmountBox>()> written_amount_box;
 };
 
-// Which extra check numbers a page asked for (CheckNumber2 to CheckNumber4).
-struct ExtraCheckNumbers {
-    bool uses_check2 = false;
-    bool uses_check3 = false;
-    bool uses_check4 = false;
-};
-
 // The value of a report variable: the first of the 42 known names (the 34 fixed ones, then the
 // eight custom names of row 1) equal to `name` without regard to case decides; any other name
-// is answered with the empty text.
+// is answered with the empty text. A further check number asked for (CheckNumber2 to 4) is
+// marked in `extra`, which is never cleared here: a page's values add up.
 QString report_value(const QString& name, const ReportValueSources& sources,
                      ExtraCheckNumbers& extra);
-
-// A made-up page for the template designer's preview, so a template is seen with values of the
-// kind it prints: each row pays a sample payee a sample amount dated `paydate`, and the rows are
-// numbered from `next_number` on as a page of blank checks is; the custom items' names and values
-// are those of `custom`.
-void fill_preview_rows(BatchRows& rows, qint32 next_number, const QString& paydate,
-                       const batch_row& custom);

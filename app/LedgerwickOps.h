@@ -144,6 +144,14 @@ QString increment_check_number(const QString& number_text);
 // The same on an edit (the next check number edit).
 void increment_check_number(QLineEdit& edit);
 
+// Which extra check numbers a page asked for (CheckNumber2 to CheckNumber4).
+struct ExtraCheckNumbers {
+    bool uses_check2 = false;
+    bool uses_check3 = false;
+    bool uses_check4 = false;
+    int count() const { return int(uses_check2) + int(uses_check3) + int(uses_check4); }
+};
+
 // The number with leading zeros up to `digits` digits; never cut; digits 0 adds nothing.
 QString format_check_number(qint32 number, int digits);
 
@@ -495,7 +503,8 @@ public:
     virtual void set_field_name(int n, const QString& name) = 0;
 };
 void set_custom_items_view(CustomItemsView* view);
-// The eight item values the dialog holds; empty while no dialog is registered.
+// The eight item values the dialog holds, as a check prints them (a semicolon is a line break);
+// empty while no dialog is registered.
 std::array<QString, 8> custom_item_values();
 
 // The report-variable candidate for a field name: every character but ASCII letters and digits
@@ -846,6 +855,12 @@ CheckRow check_row_from_form();
 using PageChecks = std::array<std::optional<CheckRow>, 4>;
 // A page of `checks` blank checks numbered from `first` on: nothing but their numbers.
 PageChecks blank_check_page(qint32 first, int checks);
+// A made-up page for the template designer's preview, so a template is seen with values of the
+// kind it prints: four checks paying "Sample Payee" 1234.56 on `date`, numbered from
+// `next_number` on as blank checks are (the last numbers of the range stay themselves rather
+// than overflow), with the custom items' values given.
+PageChecks preview_check_page(qint32 next_number, const QDate& date,
+                              const std::array<QString, 8>& custom_values);
 // The first and last check number on a page (its numbered slots); none when no slot is.
 std::optional<NumberRange> page_numbers(const PageChecks& page);
 // Which slots carry a check number: the others print neither a number nor a MICR line.

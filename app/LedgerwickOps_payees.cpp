@@ -80,7 +80,7 @@ std::array<QString, 8> custom_item_values() {
     std::array<QString, 8> values;
     if (custom_items_view)
         for (int n = 1; n <= 8; ++n)
-            values[size_t(n - 1)] = custom_items_view->item_value(n);
+            values[size_t(n - 1)] = semicolons_to_lines(custom_items_view->item_value(n));
     return values;
 }
 

@@ -135,8 +135,6 @@ CheckRow check_row_from_form() {
     row.amount = normalize_amount(form.shown_payee_amount());
     row.date = form.shown_check_date();
     row.memo = form.shown_payee_memo();
-    const std::array<QString, 8> custom = custom_item_values();
-    for (size_t k = 0; k < custom.size(); ++k)
-        row.custom_values[k] = semicolons_to_lines(custom[k]);
+    row.custom_values = custom_item_values();
     return row;
 }

@@ -45,6 +45,23 @@ PageChecks blank_check_page(qint32 first, int checks) {
     return page;
 }
 
+PageChecks preview_check_page(qint32 next_number, const QDate& date,
+                              const std::array<QString, 8>& custom_values) {
+    PageChecks page;
+    for (int k = 1; k <= 4; ++k) {
+        CheckRow check;
+        check.payee = QStringLiteral("Sample Payee");
+        check.amount = QStringLiteral("1234.56");
+        check.date = date;
+        check.number = next_number > std::numeric_limits<qint32>::max() - (k - 1)
+                           ? next_number
+                           : next_number + (k - 1);
+        check.custom_values = custom_values;
+        page[size_t(k - 1)] = check;
+    }
+    return page;
+}
+
 std::optional<NumberRange> page_numbers(const PageChecks& page) {
     std::optional<NumberRange> range;
     for (const std::optional<CheckRow>& check : page) {

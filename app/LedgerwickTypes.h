@@ -65,9 +65,6 @@ struct LedgerwickState {
     QString current_payee;
     QString filter_start_date; // "yyyy-mm-dd"
     QString filter_end_date;
-    bool uses_check2 = false;
-    bool uses_check3 = false;
-    bool uses_check4 = false;
     bool inserting_record = false;
     NumberFormat number_format;
     QString checks_sql;

@@ -394,13 +394,9 @@ void TMainForm::frxReport1GetValue(const QString& VarName, QString& Value) {
 }
 
 void TMainForm::get_value_multi_batch(const QString& VarName, QString& Value) {
-    LedgerwickState& s = state();
-    const ReportValueSources sources = report_value_sources(s.batch_rows);
-    ExtraCheckNumbers extra;
-    Value = report_value(VarName, sources, extra);
-    s.uses_check2 = s.uses_check2 || extra.uses_check2;
-    s.uses_check3 = s.uses_check3 || extra.uses_check3;
-    s.uses_check4 = s.uses_check4 || extra.uses_check4;
+    // The report asks for every value of the page: a further check number asked for by any of
+    // them counts for the page.
+    Value = report_value(VarName, report_value_sources(state().batch_rows), m_page_extra_numbers);
 }
 
 ReportValueSources TMainForm::report_value_sources(const BatchRows& rows) {

@@ -254,6 +254,8 @@ private:
     bool m_batch_running = false;
     // What the press or run under way has printed, and why it stopped.
     PrintTally m_tally;
+    // The further check numbers the page being printed asked for, as the report reads them.
+    ExtraCheckNumbers m_page_extra_numbers;
 
     // Asks whether to close although saves failed (listed in `errors`).
     bool close_without_saving(const QStringList& errors);

@@ -60,7 +60,7 @@ TMainForm::PageResult TMainForm::print_check_page(PagePress& press, const PageCh
     for (int k = 1; k <= 4; ++k)
         if (const std::optional<CheckRow>& check = page[size_t(k - 1)])
             place_check_row(s.batch_rows, k, *check, date_format);
-    s.uses_check2 = s.uses_check3 = s.uses_check4 = false;
+    m_page_extra_numbers = ExtraCheckNumbers{};
     const std::optional<NumberRange> numbers = page_numbers(page);
 
     // A template that cannot be read prints nothing: not this page, nor any after it (a failed
@@ -128,8 +128,7 @@ TMainForm::PageResult TMainForm::print_check_page(PagePress& press, const PageCh
     }
     if (press.single) {
         // A template that asks for further check numbers of a single check printed them.
-        const int extra = int(s.uses_check2) + int(s.uses_check3) + int(s.uses_check4);
-        for (int k = 0; k < extra; ++k)
+        for (int k = 0; k < m_page_extra_numbers.count(); ++k)
             increment_check_number(*ui->AccountCheckNumEdit);
     }
     m_tally.destination = printer_printed_on();

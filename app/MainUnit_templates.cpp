@@ -2,7 +2,6 @@
 
 #include "MainUnit.h"
 
-#include "CustomVars.h"
 #include "DataUnit.h"
 #include "LedgerwickOps.h"
 #include "LedgerwickTypes.h"
@@ -38,13 +37,13 @@ void TMainForm::EditTemplateButtonClick() {
 // amount dated today, and the custom items as they stand. The check rows of the last run are
 // left alone: they hold numbers already printed (or none before the first run).
 report::ValueCallback TMainForm::designer_preview_values() {
-    batch_row custom = state().batch_rows[1];
-    for (int k = 1; k <= 8; ++k)
-        custom.Custom(k) = semicolons_to_lines(VarForm->value_edit(k)->text());
     auto rows = std::make_shared<BatchRows>();
-    fill_preview_rows(*rows, to_int_or_zero(ui->AccountCheckNumEdit->text()),
-                      format_date(check_date_kind, QDate::currentDate(), get_date_format()),
-                      custom);
+    // The custom items' names are the program's, not the last run's.
+    (*rows)[1].custom_names = state().batch_rows[1].custom_names;
+    const PageChecks page = preview_check_page(to_int_or_zero(ui->AccountCheckNumEdit->text()),
+                                               QDate::currentDate(), custom_item_values());
+    for (int k = 1; k <= 4; ++k)
+        place_check_row(*rows, k, *page[size_t(k - 1)], get_date_format());
     return [this, rows](const QString& name) -> std::optional<QString> {
         ExtraCheckNumbers unused;
         return report_value(name, report_value_sources(*rows), unused);

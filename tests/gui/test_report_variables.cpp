@@ -7,6 +7,7 @@
 #include "MymessageFMX.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowTestAccess.h"
 #include "ui_MainUnit.h"
 
 #include <QTemporaryDir>
@@ -99,7 +100,7 @@ private slots:
         QVERIFY(text.contains("12-17-2026"));
         QVERIFY(text.contains("071923459"));
         QVERIFY(text.contains("1001"));
-        QVERIFY(!state().uses_check2);
+        QVERIFY(!WindowTestAccess::page_extra_numbers(MainForm).uses_check2);
     }
 
     // A value is printed as it is, never read again as a variable.
@@ -115,13 +116,14 @@ private slots:
     void blank_checks_ask_for_their_extra_numbers() {
         QVERIFY(MainForm->frxReport1.load_from_file(data_folder() + "Three Blank Checks.fr3"));
         DataModule1->make_template_variables();
-        state().uses_check2 = state().uses_check3 = state().uses_check4 = false;
+        ExtraCheckNumbers& asked = WindowTestAccess::page_extra_numbers(MainForm);
+        asked = ExtraCheckNumbers{};
         for (int k = 1; k <= 3; ++k)
             state().batch_rows[k].check_number = 2000 + k;
         QVERIFY(MainForm->frxReport1.prepare());
-        QVERIFY(state().uses_check2);
-        QVERIFY(state().uses_check3);
-        QVERIFY(!state().uses_check4);
+        QVERIFY(asked.uses_check2);
+        QVERIFY(asked.uses_check3);
+        QVERIFY(!asked.uses_check4);
     }
 
     void single_check_prints_on_the_queue() {
