@@ -2,13 +2,10 @@
 
 #include "LedgerwickOps.h"
 #include "LedgerwickTypes.h"
-#include "MainUnit.h"
 #include "MymessageFMX.h"
 #include "OneLineFields.h"
 #include "shell/DialogPlacement.h"
 #include "ui_AddAccountUnit.h"
-
-#include <QScopeGuard>
 
 TAddAccountForm* AddAccountForm = nullptr;
 
@@ -48,11 +45,11 @@ void TAddAccountForm::AddButtonClick() {
     LedgerwickState& s = state();
     // Edits of the account shown are saved before anything else changes; when they cannot be,
     // the dialog stays open with the name typed.
-    if (s.account_changed && !TMainForm::saving([] { save_account(get_current_account()); }))
+    if (s.account_changed && !saving([] { save_account(get_current_account()); }))
         return;
 
     const QString name = ui->NewAccountEdit->text().trimmed();
-    const AccountNameCheck check = check_new_account_name(name, MainForm->account_names());
+    const AccountNameCheck check = check_new_account_name(name, main_view().account_names());
     if (check == AccountNameCheck::Empty || check == AccountNameCheck::Duplicate) {
         done(mrOk);
         return;
@@ -66,19 +63,10 @@ void TAddAccountForm::AddButtonClick() {
         return;
     }
 
-    const TMainForm::ShownAccountState shown = MainForm->shown_account_state();
-    s.loading = true;
-    const auto loaded = qScopeGuard([&s] { s.loading = false; });
-    MainForm->add_account_entry(name);
-    if (!ui->CopyCheckBox->isChecked())
-        MainForm->clear_all_info();
-    if (!TMainForm::saving([&name] { save_account(name); })) {
-        // Not in the file, so not in the window: the account list and fields are as they were,
-        // and the dialog keeps the name for another try once the cause is mended.
-        MainForm->put_back_account(shown, name);
+    if (!main_view().add_account(name, ui->CopyCheckBox->isChecked())) {
+        // The dialog keeps the name for another try once the cause is mended.
         ui->NewAccountEdit->setFocus();
         return;
     }
-    s.current_account = name;
     done(mrOk);
 }

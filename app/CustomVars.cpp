@@ -2,7 +2,6 @@
 
 #include "LedgerwickOps.h"
 #include "LedgerwickTypes.h"
-#include "MainUnit.h"
 #include "MymessageFMX.h"
 #include "OneLineFields.h"
 #include "ui_CustomVars.h"
@@ -30,7 +29,7 @@ TVarForm::TVarForm(QWidget* parent) : QDialog(parent), ui(new Ui::TVarForm) {
         // The button closes the dialog whatever its handler decided, except when the file
         // refused the items: the dialog then stays open with them, to be saved again once the
         // cause is mended (its close box leaves them).
-        if (TMainForm::saving([this] { SaveCustomButtonClick(); }))
+        if (saving([this] { SaveCustomButtonClick(); }))
             done(mrOk);
     });
     set_custom_items_view(this);

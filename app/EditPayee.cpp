@@ -2,7 +2,6 @@
 
 #include "LedgerwickOps.h"
 #include "LedgerwickTypes.h"
-#include "MainUnit.h"
 #include "OneLineFields.h"
 #include "shell/DialogPlacement.h"
 #include "ui_EditPayee.h"
@@ -50,7 +49,7 @@ void TEditPayeeForm::AddButtonClick() {
     // The new payee starts with no amount or memo. It is written before the main window's
     // payee fields are emptied: when the file refuses it, the window still shows the payee it
     // showed and the name typed stays in the field, to be added once the cause is mended.
-    if (!TMainForm::saving([&name] { store_payee(name, QString(), QString()); })) {
+    if (!saving([&name] { store_payee(name, QString(), QString()); })) {
         ui->AddPayeeEdit->setFocus();
         return;
     }
@@ -68,12 +67,12 @@ void TEditPayeeForm::DeleteButtonClick() {
         return;
     const QString name = ui->DeletePayeeCombo->itemText(chosen);
     // A payee the file keeps stays listed in both windows.
-    if (!TMainForm::saving([&name] { delete_payee(name); }))
+    if (!saving([&name] { delete_payee(name); }))
         return;
     ui->DeletePayeeCombo->removeItem(chosen);
     ui->DeletePayeeCombo->setCurrentIndex(-1);
 
-    MainForm->take_deleted_payee_off_list(name);
+    main_view().take_deleted_payee_off_list(name);
 }
 
 void TEditPayeeForm::CloseButtonClick() {

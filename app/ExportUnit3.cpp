@@ -7,7 +7,6 @@
 #include "LedgerwickOps.h"
 #include "LedgerwickOps2.h"
 #include "LedgerwickTypes.h"
-#include "MainUnit.h"
 #include "MyFileOpsFMX.h"
 #include "MymessageFMX.h"
 #include "SmartCursor.h"
@@ -87,11 +86,11 @@ TExportForm3::TExportForm3(QWidget* parent)
     // A register or export file that refuses the action is said with its reason, never left to
     // the crash reporter; the list keeps showing what the file holds.
     connect(ui->FilterButton, &QPushButton::clicked, this,
-            [this] { TMainForm::saving([this] { FilterButtonClick(); }, kCannotReadRegister); });
+            [this] { saving([this] { FilterButtonClick(); }, kCannotReadRegister); });
     connect(ui->DeleteButton, &QPushButton::clicked, this,
-            [this] { TMainForm::saving([this] { DeleteButtonClick(); }); });
+            [this] { saving([this] { DeleteButtonClick(); }); });
     connect(ui->ExportButton, &QPushButton::clicked, this,
-            [this] { TMainForm::saving([this] { ExportButtonClick(); }); });
+            [this] { saving([this] { ExportButtonClick(); }); });
     connect(ui->CloseButton, &QPushButton::clicked, this, [this] { done(close_result); });
     set_register_window_view(this);
 }
@@ -125,12 +124,12 @@ void TExportForm3::setup_grid() {
     view->viewport()->installEventFilter(this);
     view->installEventFilter(this);
     connect(view, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        TMainForm::saving([this, &index] {
+        saving([this, &index] {
             CheckGridCellClick(index.column(), RegisterGridModel::grid_row(index));
         });
     });
     connect(view, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        TMainForm::saving([this, &index] {
+        saving([this, &index] {
             CheckGridCellDblClick(index.column(), RegisterGridModel::grid_row(index));
         });
     });

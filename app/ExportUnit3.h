@@ -219,6 +219,8 @@ public:
     void add_account_filter_entry(const QString& account) override;
     void drop_added_account_filter_entry(const QString& account) override;
     void remove_account_filter_entry(const QString& account) override;
+    void fit_columns() override { set_column_widths(); }
+    void list_checks() override { FilterButtonClick(); }
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -1,7 +1,6 @@
 #include "Help1Unit.h"
 
 #include "LedgerwickTypes.h"
-#include "MainUnit.h"
 #include "MyAppData.h"
 #include "ui_Help1Unit.h"
 
@@ -155,10 +154,10 @@ void THelpForm::HtPanel1GetImage(const QString& Url, QByteArray& data) {
 }
 
 void THelpForm::setVisible(bool visible) {
-    if (visible && !isVisible() && MainForm && MainForm->screen()) {
+    if (visible && !isVisible() && main_window_screen()) {
         // Beside the main window on its screen: the first time, and whenever the window
         // would otherwise come up on another screen than the main window's.
-        const QRect screen = MainForm->screen()->availableGeometry();
+        const QRect screen = main_window_screen()->availableGeometry();
         if (!m_placed || !screen.intersects(frameGeometry())) {
             place_beside_main_window(screen);
             m_placed = true;
@@ -173,13 +172,17 @@ void THelpForm::setVisible(bool visible) {
     }
 }
 
+QScreen* THelpForm::main_window_screen() const {
+    return m_beside ? m_beside->screen() : nullptr;
+}
+
 void THelpForm::place_beside_main_window(const QRect& screen) {
     // Until the window manager has framed the window (on X11 only once it is mapped) its frame
     // is not known, and a placement by the bare window would leave the bottom edge below the
     // screen by the title bar: the reserve stands in for the frame until then.
     const QMargins frame = window_frame_margins(this);
     resize(size().boundedTo(screen.size().shrunkBy(frame)).expandedTo(minimumSizeHint()));
-    move(place_beside(MainForm->frameGeometry(), size().grownBy(frame), screen));
+    move(place_beside(m_beside->frameGeometry(), size().grownBy(frame), screen));
     m_check_frame = true;
 }
 
@@ -192,7 +195,7 @@ bool THelpForm::event(QEvent* event) {
         (event->type() == QEvent::Move || event->type() == QEvent::WindowActivate)) {
         m_check_frame = false;
         const QRect screen =
-            MainForm && MainForm->screen() ? MainForm->screen()->availableGeometry() : QRect();
+            main_window_screen() ? main_window_screen()->availableGeometry() : QRect();
         if (!screen.isEmpty() && !screen.contains(frameGeometry())) {
             place_beside_main_window(screen);
             m_check_frame = false;

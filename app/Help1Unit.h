@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -30,8 +31,10 @@ public:
     void Button1Click();
     void HtPanel1GetImage(const QString& Url, QByteArray& data);
 
-    // Places the window beside the main window on its screen the first time it is shown; a
-    // window that is already shown comes to the front.
+    // The window the help window is shown beside (the main window), set once both exist.
+    void keep_beside(QWidget* window) { m_beside = window; }
+    // Places the window beside that window on its screen the first time it is shown; a window
+    // that is already shown comes to the front.
     void setVisible(bool visible) override;
 
 protected:
@@ -45,6 +48,10 @@ private:
     // Fits the window to the screen and puts its frame beside the main window's.
     void place_beside_main_window(const QRect& screen);
 
+    // The main window's screen, where the help window belongs; none before keep_beside.
+    QScreen* main_window_screen() const;
+
+    QPointer<QWidget> m_beside;
     bool m_placed = false;
     bool m_check_frame = false; // placed before the window manager's frame was known
 };

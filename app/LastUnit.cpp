@@ -1,11 +1,9 @@
 #include "LastUnit.h"
 
 #include "DataUnit.h"
-#include "ExportUnit3.h"
 #include "LedgerwickOps.h"
 #include "LedgerwickOps2.h"
 #include "LedgerwickTypes.h"
-#include "MainUnit.h"
 #include "ui_LastUnit.h"
 
 #include "sqlite/Sqlite.h"
@@ -25,8 +23,8 @@ void TLastForm::FormCreate() {
     // Runs once every other window exists, so it may finish loading across windows.
     load_settings();
     load_account(get_current_account());
-    MainForm->AccountComboChange();
-    ExportForm3->set_column_widths();
+    main_view().load_chosen_account();
+    register_view().fit_columns();
     open_database_at_start();
     // The register list is filled before the register window is first shown, unless start-up
     // found nothing to list: a missing data folder or register file (each reported once
@@ -37,7 +35,7 @@ void TLastForm::FormCreate() {
     // This runs before the event loop, where no error reaches the crash reporter: a register
     // that fails while its list is first read is closed like one that could not be opened.
     try {
-        ExportForm3->FilterButtonClick();
+        register_view().list_checks();
     } catch (const sqlite::Error&) {
         close_unusable_register();
     }

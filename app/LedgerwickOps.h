@@ -11,9 +11,6 @@
 #include <optional>
 #include <stdexcept>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
 class QLocale;
 
 namespace report {
@@ -141,8 +138,6 @@ qint32 to_int_or_zero(const QString& text);
 
 // The next check number's text after one more check: to_int_or_zero of the text, plus one.
 QString increment_check_number(const QString& number_text);
-// The same on an edit (the next check number edit).
-void increment_check_number(QLineEdit& edit);
 
 // Which extra check numbers a page asked for (CheckNumber2 to CheckNumber4).
 struct ExtraCheckNumbers {
@@ -155,15 +150,9 @@ struct ExtraCheckNumbers {
 // The number with leading zeros up to `digits` digits; never cut; digits 0 adds nothing.
 QString format_check_number(qint32 number, int digits);
 
-// Shows the next number's text, unpadded, in the three "Check#" labels (null labels are
-// skipped).
-void show_check_number(const QString& number_text, QLabel* multi, QLabel* single, QLabel* batch);
-
 // Number of blank-check pages from the page-count text: 0 or no integer gives 1 and sets the
 // text to "1"; any other value, negative included, is returned as it is.
 int get_page_count(QString& pages_text);
-// The same on the page-count edit (its text is only written when it becomes "1").
-int get_page_count(QLineEdit& edit);
 
 // The largest check number: the settings, the register and the templates keep numbers as
 // signed 32-bit integers, so a number past it would come back as another one.
@@ -214,15 +203,6 @@ QDate parse_check_date(const QString& text, int date_format);
 bool same_list_text(const QString& a, const QString& b);
 // Index of the first entry equal to text, or -1.
 int find_list_entry(const QStringList& entries, const QString& text);
-// The entries of a list, and the index of the first one equal to text (or -1).
-QStringList combo_items(const QComboBox* combo);
-int find_combo_item(const QComboBox* combo, const QString& text);
-// The first entry equal to text without regard to case in any script (the payee lists), or -1.
-int find_combo_item_any_case(const QComboBox* combo, const QString& text);
-// Chooses the entry equal to text; none when the list has no such entry.
-void select_combo_item(QComboBox* combo, const QString& text);
-// The text of the chosen entry; empty when none is chosen.
-QString get_combo_text(QComboBox* combo);
 
 // ---------------------------------------------------------------------------------------------
 // Settings file
@@ -375,6 +355,19 @@ public:
     virtual QDate shown_check_date() const = 0;
     // The rows counted in the CSV file named on the batch tab; below zero: none to show.
     virtual void show_csv_row_count(int count) = 0;
+
+    // What the other windows ask of the main window.
+    // Loads the account the box shows, as choosing it there does (start-up's last step).
+    virtual void load_chosen_account() = 0;
+    virtual QStringList account_names() const = 0;
+    // Adds `name` last to the account list (and the register window's filter) and chooses it,
+    // with the fields of the account shown copied or emptied, and saves it. When the settings
+    // file refuses it, the refusal is said, the window is put back as it was (the list, the
+    // fields and the payee shown) and false comes back.
+    virtual bool add_account(const QString& name, bool copy_fields) = 0;
+    // A payee the payee dialog deleted leaves the payee box, the fields are emptied, and the
+    // first payee left is loaded (nothing of the deleted one is saved back).
+    virtual void take_deleted_payee_off_list(const QString& name) = 0;
 };
 void set_main_window_view(MainWindowView* view);
 // The main window registered; throws std::logic_error when there is none (a fault).
@@ -397,8 +390,13 @@ public:
     virtual void drop_added_account_filter_entry(const QString& account) = 0;
     // A deleted account leaves the filter: the first entry equal to it (as lists compare).
     virtual void remove_account_filter_entry(const QString& account) = 0;
+    // Start-up's last steps: the columns sized to their values, and the first list read.
+    virtual void fit_columns() = 0;
+    virtual void list_checks() = 0;
 };
 void set_register_window_view(RegisterWindowView* view);
+// The register window registered; throws std::logic_error when there is none (a fault).
+RegisterWindowView& register_view();
 
 void load_settings();
 void save_settings();
@@ -483,8 +481,6 @@ QString get_current_payee();
 int selected_payee_index();
 // Sets the payee box's text, choosing the item of that name when there is one.
 void set_payee_text(const QString& name);
-// Replaces the items of a list and leaves no item chosen, the text as it was.
-void set_payee_list_items(QComboBox* combo, const QStringList& names);
 
 // ---------------------------------------------------------------------------------------------
 // Custom items and variable names

@@ -1,8 +1,6 @@
 // Check numbers, page counts and dates.
 #include "LedgerwickOps.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include <algorithm>
 #include <limits>
 
@@ -99,10 +97,6 @@ QString increment_check_number(const QString& number_text) {
     return QString::number(next);
 }
 
-void increment_check_number(QLineEdit& edit) {
-    edit.setText(increment_check_number(edit.text()));
-}
-
 qint64 read_check_number(const QString& text) {
     if (const std::optional<qint32> value = read_int32(text))
         return *value;
@@ -148,27 +142,12 @@ QString format_check_number(qint32 number, int digits) {
     return s;
 }
 
-void show_check_number(const QString& number_text, QLabel* multi, QLabel* single, QLabel* batch) {
-    for (QLabel* label : {multi, single, batch}) {
-        if (label)
-            label->setText(number_text);
-    }
-}
-
 int get_page_count(QString& pages_text) {
     const int n = to_int_or_zero(pages_text);
     if (n == 0) {
         pages_text = QStringLiteral("1");
         return 1;
     }
-    return n;
-}
-
-int get_page_count(QLineEdit& edit) {
-    QString text = edit.text();
-    const int n = get_page_count(text);
-    if (text != edit.text())
-        edit.setText(text);
     return n;
 }
 

@@ -5,10 +5,8 @@
 #include "MymessageFMX.h"
 #include "ini/IniFile.h"
 
-#include <QComboBox>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSignalBlocker>
 
 // ---------------------------------------------------------------------------------------------
 // Payees
@@ -82,18 +80,6 @@ std::array<QString, 8> custom_item_values() {
         for (int n = 1; n <= 8; ++n)
             values[size_t(n - 1)] = semicolons_to_lines(custom_items_view->item_value(n));
     return values;
-}
-
-void set_payee_list_items(QComboBox* combo, const QStringList& names) {
-    // Filling a list is no choice of the user's: no change event, nothing chosen, and an
-    // editable list keeps the text it showed.
-    const QSignalBlocker blocker(combo);
-    const QString text = combo->currentText();
-    combo->clear();
-    combo->addItems(names);
-    combo->setCurrentIndex(-1);
-    if (combo->isEditable())
-        combo->setEditText(text);
 }
 
 int selected_payee_index() {

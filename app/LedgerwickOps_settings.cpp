@@ -5,7 +5,6 @@
 #include "MymessageFMX.h"
 #include "ini/IniFile.h"
 
-#include <QComboBox>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -19,13 +18,6 @@ QChar ascii_lower(QChar c) {
 }
 
 } // namespace
-
-QStringList combo_items(const QComboBox* combo) {
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items << combo->itemText(i);
-    return items;
-}
 
 bool same_list_text(const QString& a, const QString& b) {
     if (a.size() != b.size())
@@ -41,25 +33,6 @@ int find_list_entry(const QStringList& entries, const QString& text) {
         if (same_list_text(entries[i], text))
             return i;
     return -1;
-}
-
-int find_combo_item(const QComboBox* combo, const QString& text) {
-    return find_list_entry(combo_items(combo), text);
-}
-
-int find_combo_item_any_case(const QComboBox* combo, const QString& text) {
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-void select_combo_item(QComboBox* combo, const QString& text) {
-    combo->setCurrentIndex(find_combo_item(combo, text));
-}
-
-QString get_combo_text(QComboBox* combo) {
-    return combo->currentIndex() >= 0 ? combo->itemText(combo->currentIndex()) : QString();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -179,6 +152,12 @@ void set_register_window_view(RegisterWindowView* view) {
 
 void set_main_window_view(MainWindowView* view) {
     main_window_view = view;
+}
+
+RegisterWindowView& register_view() {
+    if (!register_window_view)
+        throw std::logic_error("The register window is not there to list the checks.");
+    return *register_window_view;
 }
 
 MainWindowView& main_view() {

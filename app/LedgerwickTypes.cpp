@@ -1,11 +1,18 @@
 #include "LedgerwickTypes.h"
 
+#include "LedgerwickOps.h"
 #include "MymessageFMX.h"
 
+#include "ini/IniFile.h"
+#include "sqlite/Sqlite.h"
+
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QWidget>
 #include <QWindow>
@@ -158,4 +165,77 @@ QString spaced_path(const QString& path) {
             spaced += ' ';
     }
     return spaced;
+}
+
+bool saving(const std::function<void()>& save, const QString& title) {
+    // A refused save is said here, in the handler, and never unwinds through Qt's event
+    // dispatch: it leaves its changes marked, so the next save point (or close) tries again.
+    try {
+        save();
+        return true;
+    } catch (const IniFileError& e) {
+        show_app_message(title, QString::fromUtf8(e.what()), 0);
+    } catch (const sqlite::Error& e) {
+        show_app_message(title, e.message(), 0);
+    } catch (const LedgerwickError& e) {
+        show_app_message(title, e.message(), 0);
+    }
+    return false;
+}
+
+QStringList combo_items(const QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+int find_combo_item(const QComboBox* combo, const QString& text) {
+    return find_list_entry(combo_items(combo), text);
+}
+
+int find_combo_item_any_case(const QComboBox* combo, const QString& text) {
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void select_combo_item(QComboBox* combo, const QString& text) {
+    combo->setCurrentIndex(find_combo_item(combo, text));
+}
+
+QString get_combo_text(QComboBox* combo) {
+    return combo->currentIndex() >= 0 ? combo->itemText(combo->currentIndex()) : QString();
+}
+
+void set_payee_list_items(QComboBox* combo, const QStringList& names) {
+    // Filling a list is no choice of the user's: no change event, nothing chosen, and an
+    // editable list keeps the text it showed.
+    const QSignalBlocker blocker(combo);
+    const QString text = combo->currentText();
+    combo->clear();
+    combo->addItems(names);
+    combo->setCurrentIndex(-1);
+    if (combo->isEditable())
+        combo->setEditText(text);
+}
+
+void increment_check_number(QLineEdit& edit) {
+    edit.setText(increment_check_number(edit.text()));
+}
+
+void show_check_number(const QString& number_text, QLabel* multi, QLabel* single, QLabel* batch) {
+    for (QLabel* label : {multi, single, batch}) {
+        if (label)
+            label->setText(number_text);
+    }
+}
+
+int get_page_count(QLineEdit& edit) {
+    QString text = edit.text();
+    const int n = get_page_count(text);
+    if (text != edit.text())
+        edit.setText(text);
+    return n;
 }

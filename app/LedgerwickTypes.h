@@ -8,7 +8,11 @@
 #include <QString>
 #include <Qt>
 #include <array>
+#include <functional>
 #include <optional>
+
+class QComboBox;
+class QLineEdit;
 
 // One check as the user meant it, read from a CSV line or from the "Single Check" tab. The
 // report's values of its slot and its register row are both made from this value, so what
@@ -143,8 +147,37 @@ QMargins window_frame_margins(const QWidget* window);
 // The part of the screen's free area that a window's contents can take, its frame aside.
 QSize room_inside_frame(const QWidget* window);
 
+// ---------------------------------------------------------------------------------------------
+// Controls the windows share: lists and number edits as the operations' values show in them.
+
+// The entries of a list, and the index of the first one equal to text (or -1).
+QStringList combo_items(const QComboBox* combo);
+int find_combo_item(const QComboBox* combo, const QString& text);
+// The first entry equal to text without regard to case in any script (the payee lists), or -1.
+int find_combo_item_any_case(const QComboBox* combo, const QString& text);
+// Chooses the entry equal to text; none when the list has no such entry.
+void select_combo_item(QComboBox* combo, const QString& text);
+// The text of the chosen entry; empty when none is chosen.
+QString get_combo_text(QComboBox* combo);
+// Replaces the items of a list and leaves no item chosen, the text as it was.
+void set_payee_list_items(QComboBox* combo, const QStringList& names);
+// increment_check_number on an edit (the next check number edit).
+void increment_check_number(QLineEdit& edit);
+// Shows the next number's text, unpadded, in the three "Check#" labels (null labels are
+// skipped).
+void show_check_number(const QString& number_text, QLabel* multi, QLabel* single, QLabel* batch);
+// get_page_count on the page-count edit (its text is only written when it becomes "1").
+int get_page_count(QLineEdit& edit);
+
 // The style book every window but the about window takes from the main window.
 QString windows_style_book();
 int show_app_message(const QString& title, const QString& body, int messageType);
+// The one way a user action that saves runs its save (or the whole action, where every part of
+// it writes): a refusal by the files or the register (IniFileError, sqlite::Error, or a
+// LedgerwickError naming what could not be read or written) is shown in a box titled `title`
+// with the reason and gives false, and the caller leaves the window as the files are. Any other
+// exception is a fault and goes on to the crash reporter.
+bool saving(const std::function<void()>& save,
+            const QString& title = QStringLiteral("Unable to Save"));
 // A blank after every "/" so that a label can wrap a long folder name at its separators.
 QString spaced_path(const QString& path);

@@ -231,22 +231,6 @@ void TMainForm::TabControl1Change() {
     show_template_name();
 }
 
-bool TMainForm::saving(const std::function<void()>& save, const QString& title) {
-    // A refused save is said here, in the handler, and never unwinds through Qt's event
-    // dispatch: it leaves its changes marked, so the next save point (or close) tries again.
-    try {
-        save();
-        return true;
-    } catch (const IniFileError& e) {
-        show_app_message(title, QString::fromUtf8(e.what()), 0);
-    } catch (const sqlite::Error& e) {
-        show_app_message(title, e.message(), 0);
-    } catch (const LedgerwickError& e) {
-        show_app_message(title, e.message(), 0);
-    }
-    return false;
-}
-
 QStringList TMainForm::FormClose() {
     LedgerwickState& s = state();
     QStringList errors;
@@ -381,7 +365,7 @@ void TMainForm::DeleteAccountButtonClick() {
     if (neighbour >= 0)
         ui->AccountCombo->setCurrentIndex(neighbour);
 
-    ExportForm3->remove_account_filter_entry(name);
+    register_view().remove_account_filter_entry(name);
     if (!file_exists) {
         show_message_box("File Not Found", settings_file_path(), 0, QString());
         return;

@@ -59,30 +59,6 @@ public:
     // Made-up values the template designer previews with (the account's next check number).
     report::ValueCallback designer_preview_values();
 
-    // What the "Add Account" dialog changes here. The account chosen, the fields a new account
-    // empties and the payee shown, as they were before an account was added: a new account
-    // that the settings file refuses is put back with them (put_back_account, run while the
-    // state's `loading` is set), so the window lists and shows only what the files hold.
-    struct ShownAccountState {
-        bool account_changed = false;
-        QString current_payee;
-        std::array<bool, 3> payee_marks{}; // payee changed, values edited, name edited
-        int account_index = -1;
-        QStringList edit_texts; // the one-line fields of account_edits()
-        QString name_memo, bank_memo;
-        int payee_index = -1;
-        QString payee_text, amount, payee_memo;
-    };
-    ShownAccountState shown_account_state() const;
-    void put_back_account(const ShownAccountState& shown, const QString& added);
-    QStringList account_names() const;
-    // Lists a new account last, here and in the register window's filter, and chooses it.
-    void add_account_entry(const QString& name);
-
-    // A payee the payee dialog deleted leaves the payee box, the fields are emptied, and the
-    // first payee left is loaded (nothing of the deleted one is saved back).
-    void take_deleted_payee_off_list(const QString& name);
-
     // Payees and custom items
     // A choice of item `chosen` from the payee list, or (-1) an edit of the name by the user.
     void PayeeComboChange(int chosen);
@@ -166,14 +142,6 @@ public:
     QString press_printer(PagePress& press);
     bool batch_running() const { return m_batch_running; }
 
-    // The one way a user action that saves runs its save (or the whole action, where every
-    // part of it writes): a refusal by the files or the register (IniFileError, sqlite::Error,
-    // or a LedgerwickError naming what could not be read or written) is shown in a box titled
-    // `title` with the reason and gives false, and the caller leaves the window as the files
-    // are. Any other exception is a fault and goes on to the crash reporter.
-    static bool saving(const std::function<void()>& save,
-                       const QString& title = QStringLiteral("Unable to Save"));
-
     void add_system_menu_items(const QString& options);
     void hook_main_window_proc();
     void main_window_proc(int command);
@@ -212,6 +180,10 @@ public:
     QString shown_check_number() const override;
     QDate shown_check_date() const override;
     void show_csv_row_count(int count) override;
+    void load_chosen_account() override;
+    QStringList account_names() const override;
+    bool add_account(const QString& name, bool copy_fields) override;
+    void take_deleted_payee_off_list(const QString& name) override;
 
     // The report component every check goes through, and its PDF export.
     report::Report frxReport1;
@@ -241,6 +213,24 @@ private:
     bool words_cut_off(const QString& template_name, const QString& outcome);
     // Shows `account` in the header box without running the account switch.
     void show_account_in_box(const QString& account);
+    // The account chosen, the fields a new account empties and the payee shown, as they were
+    // before an account was added: a new account that the settings file refuses is put back with
+    // them (put_back_account, run while the state's `loading` is set), so the window lists and
+    // shows only what the files hold.
+    struct ShownAccountState {
+        bool account_changed = false;
+        QString current_payee;
+        std::array<bool, 3> payee_marks{}; // payee changed, values edited, name edited
+        int account_index = -1;
+        QStringList edit_texts; // the one-line fields of account_edits()
+        QString name_memo, bank_memo;
+        int payee_index = -1;
+        QString payee_text, amount, payee_memo;
+    };
+    ShownAccountState shown_account_state() const;
+    void put_back_account(const ShownAccountState& shown, const QString& added);
+    // Lists a new account last, here and in the register window's filter, and chooses it.
+    void add_account_entry(const QString& name);
     // The one-line fields a new account empties, in the order ShownAccountState keeps them.
     QList<QLineEdit*> account_edits() const;
     // Shows `name` in the payee box without running a payee choice or edit.

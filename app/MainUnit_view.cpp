@@ -2,10 +2,10 @@
 // control read or written as a value, in the order the controls' change handlers expect.
 #include "MainUnit.h"
 
-#include "ExportUnit3.h"
 #include "LedgerwickTypes.h"
 #include "ui_MainUnit.h"
 
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 namespace {
@@ -264,7 +264,7 @@ void TMainForm::put_back_account(const ShownAccountState& shown, const QString& 
     QComboBox* accounts = ui->AccountCombo;
     if (accounts->count() > 0 && accounts->itemText(accounts->count() - 1) == added)
         accounts->removeItem(accounts->count() - 1);
-    ExportForm3->drop_added_account_filter_entry(added);
+    register_view().drop_added_account_filter_entry(added);
     accounts->setCurrentIndex(shown.account_index);
     const QList<QLineEdit*> fields = account_edits();
     for (int i = 0; i < fields.size(); ++i)
@@ -287,13 +287,34 @@ void TMainForm::put_back_account(const ShownAccountState& shown, const QString& 
     s.payee_name_edited = shown.payee_marks[2];
 }
 
+bool TMainForm::add_account(const QString& name, bool copy_fields) {
+    LedgerwickState& s = state();
+    const ShownAccountState shown = shown_account_state();
+    s.loading = true;
+    const auto loaded = qScopeGuard([&s] { s.loading = false; });
+    add_account_entry(name);
+    if (!copy_fields)
+        clear_all_info();
+    if (!saving([&name] { save_account(name); })) {
+        // Not in the file, so not in the window: the account list and fields are as they were.
+        put_back_account(shown, name);
+        return false;
+    }
+    s.current_account = name;
+    return true;
+}
+
+void TMainForm::load_chosen_account() {
+    AccountComboChange();
+}
+
 QStringList TMainForm::account_names() const {
     return combo_items(ui->AccountCombo);
 }
 
 void TMainForm::add_account_entry(const QString& name) {
     ui->AccountCombo->addItem(name);
-    ExportForm3->add_account_filter_entry(name);
+    register_view().add_account_filter_entry(name);
     ui->AccountCombo->setCurrentIndex(ui->AccountCombo->count() - 1);
 }
 

@@ -54,7 +54,10 @@ template <typename T> void destroy_form(T*& instance) {
 void create_forms() {
     create_form<TDataModule1>(DataModule1, [](auto* f) { f->DataModuleCreate(); });
     create_form<TMainForm>(MainForm, [](auto* f) { f->FormCreate(); });
-    create_form<THelpForm>(HelpForm, [](auto* f) { f->FormCreate(); });
+    create_form<THelpForm>(HelpForm, [](auto* f) {
+        f->FormCreate();
+        f->keep_beside(MainForm);
+    });
     create_form<TAddAccountForm>(AddAccountForm, [](auto* f) { f->FormCreate(); });
     create_form<TEditPayeeForm>(EditPayeeForm, [](auto* f) { f->FormCreate(); });
     create_form<TExportForm3>(ExportForm3, [](auto* f) { f->FormCreate(); });

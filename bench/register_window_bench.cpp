@@ -17,6 +17,7 @@
 #include "DataUnit.h"
 #include "ExportUnit3.h"
 #include "LedgerwickOps.h"
+#include "LedgerwickTypes.h"
 #include "MainUnit.h"
 #include "MymessageFMX.h"
 #include "Program.h"

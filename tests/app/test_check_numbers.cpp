@@ -1,4 +1,5 @@
 #include "LedgerwickOps.h"
+#include "LedgerwickTypes.h"
 #include "TestSupport.h"
 
 #include <QApplication>
