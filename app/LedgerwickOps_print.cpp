@@ -4,7 +4,6 @@
 #include "LedgerwickTypes.h"
 #include "MymessageFMX.h"
 
-#include <QLineEdit>
 #include <QLocale>
 
 QString get_printer_name() {
